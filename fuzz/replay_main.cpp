@@ -1,0 +1,30 @@
+// Replays a corpus through a fuzz target when the compiler has no libFuzzer.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+static void RunFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+int main(int argc, char** argv) {
+  int n = 0;
+  for (int i = 1; i < argc; ++i) {
+    std::filesystem::path p(argv[i]);
+    if (std::filesystem::is_directory(p)) {
+      for (auto& e : std::filesystem::recursive_directory_iterator(p))
+        if (e.is_regular_file()) { RunFile(e.path()); ++n; }
+    } else if (std::filesystem::exists(p)) {
+      RunFile(p); ++n;
+    }
+  }
+  std::printf("replayed %d inputs\n", n);
+  return 0;
+}

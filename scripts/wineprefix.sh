@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Makes the project's own Wine prefix once: 32-bit, no crash debugger, fonts that resolve.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
+stamp="$WINEPREFIX/.zint-prefix-v1"
+[ -f "$stamp" ] && exit 0
+rm -rf "$WINEPREFIX"
+mkdir -p "$(dirname "$WINEPREFIX")"
+wineboot -i >/dev/null 2>&1 || true
+wineserver -w
+reg="$(mktemp --suffix=.reg)"
+cat > "$reg" <<'REG'
+REGEDIT4
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\AeDebug]
+"Debugger"=""
+"Auto"="0"
+
+[HKEY_CURRENT_USER\Software\Wine\WineDbg]
+"ShowCrashDialog"=dword:00000000
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]
+"Arial"="Liberation Sans"
+"MS Sans Serif"="Liberation Sans"
+"MS Shell Dlg"="Liberation Sans"
+"MS Shell Dlg 2"="Liberation Sans"
+"Tahoma"="Liberation Sans"
+"Courier New"="Liberation Mono"
+"Times New Roman"="Liberation Serif"
+REG
+wine regedit /S "$(winepath -w "$reg")" >/dev/null 2>&1
+wineserver -w
+rm -f "$reg"
+touch "$stamp"

@@ -1,0 +1,27 @@
+# Starts a private Xvfb (24-bit, no window manager) and exports DISPLAY. Source this file;
+# call zint_stop_xvfb when done (the test script does this through a trap).
+zint_start_xvfb() {
+  local n
+  for n in $(seq 91 130); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    ZINT_XVFB_PID=$!
+    for _ in $(seq 50); do
+      [ -e "/tmp/.X11-unix/X$n" ] && break
+      sleep 0.1
+    done
+    if kill -0 "$ZINT_XVFB_PID" 2>/dev/null; then
+      export DISPLAY=":$n"
+      return 0
+    fi
+  done
+  echo "could not start Xvfb" >&2
+  return 1
+}
+zint_stop_xvfb() {
+  if [ -n "${ZINT_XVFB_PID:-}" ]; then
+    kill "$ZINT_XVFB_PID" 2>/dev/null || true
+    wait "$ZINT_XVFB_PID" 2>/dev/null || true
+    ZINT_XVFB_PID=
+  fi
+}
