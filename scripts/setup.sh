@@ -31,3 +31,6 @@ if ! locale -a 2>/dev/null | grep -qi '^en_US.utf8$'; then
     locale-gen >/dev/null
   fi
 fi
+
+# libjpeg for the Windows build (cached after the first build).
+bash "$(dirname "${BASH_SOURCE[0]}")/build-libjpeg.sh"
