@@ -1,0 +1,174 @@
+// Top-level windows (TForm) and the application object (TApplication).
+#pragma once
+
+#include <windows.h>
+
+#include <exception>
+#include <functional>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "ui/Controls.h"
+
+enum TPosition { poDesigned, poDefault, poScreenCenter, poMainFormCenter, poOwnerFormCenter };
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+using TBorderIcons = unsigned;
+constexpr TBorderIcons biSystemMenu = 1, biMinimize = 2, biMaximize = 4, biHelp = 8;
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+
+using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+
+// A top-level window. A derived form's constructor runs its window description
+// (creates its controls with the form as owner and sets their properties; the
+// form is in the loading state meanwhile, so layout waits) and ends with
+// FinishCreate(), which ends loading, lays the controls out and fires OnCreate.
+class TForm : public TWinControl {
+ public:
+  explicit TForm(TComponent* AOwner);
+  ~TForm() override;
+
+  TPosition Position = poDesigned;
+  TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TFormBorderStyle V);
+  TBorderIcons BorderIcons() const { return FBorderIcons; }
+  void SetBorderIcons(TBorderIcons V);
+  bool KeyPreview = false;
+  TWindowState WindowState = wsNormal;
+
+  int ClientWidth() const override;
+  int ClientHeight() const override;
+  void SetClientWidth(int V) override;
+  void SetClientHeight(int V) override;
+
+  void SetVisible(bool V) override;
+  void Show() { SetVisible(true); }
+  void Hide() { SetVisible(false); }
+  // Disables the thread's other top-level windows, shows the form and runs a
+  // message loop until ModalResult is not mrNone; returns it. With a modal
+  // answerer installed (TestHooks) the answerer decides instead of a loop.
+  int ShowModal();
+  int ModalResult() const { return FModalResult; }
+  void SetModalResult(int V) { FModalResult = V; }
+  bool Modal() const { return FInModal; }
+  // OnCloseQuery, then OnClose; a modal form gets mrCancel, the main form ends
+  // the application, others hide (or are freed with caFree).
+  void Close();
+  // Destroys the form once the current message is handled.
+  void Release();
+  void BringToFront();
+
+  TWinControl* ActiveControl() const { return FActiveControl; }
+  void SetActiveControl(TWinControl* C);
+
+  TNotifyEvent OnCreate, OnShow, OnHide, OnDestroy, OnActivate, OnDeactivate;
+  TCloseQueryEvent OnCloseQuery;
+  TCloseEvent OnClose;
+
+  bool DialogKey(WORD Key, TShiftState Shift) override;
+  void WndProc(TMessage& Message) override;
+  // Runs OnDestroy (once) while the whole form still exists.
+  void BeforeDestruction() override;
+
+ protected:
+  // Call at the end of the derived constructor, after the window description.
+  void FinishCreate();
+  void CreateParams(TCreateParams& Params) override;
+  void BoundsChanged(const TRect& Old) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void TextChanged() override;
+  bool CloseQuery();
+
+ private:
+  DWORD WindowStyle() const;
+  DWORD WindowExStyle() const;
+  void FrameDelta(int& DW, int& DH) const;
+  void PlaceOnFirstShow();
+  TFormBorderStyle FBorderStyle = bsSizeable;
+  TBorderIcons FBorderIcons = biSystemMenu | biMinimize | biMaximize;
+  int FModalResult = 0;
+  bool FInModal = false;
+  bool FShownOnce = false;
+  bool FDestroyDone = false;
+  TWinControl* FActiveControl = nullptr;
+};
+
+using TExceptionEvent = std::function<void(TObject* Sender, const std::exception_ptr& E)>;
+using TMessageEvent = std::function<void(MSG& Msg, bool& Handled)>;
+
+class TApplication : public TComponent {
+ public:
+  explicit TApplication(TComponent* AOwner);
+  ~TApplication() override;
+
+  // Common controls, window classes and the hidden utility window.
+  void Initialize();
+  // Creates a form owned by the application. Ref is set before the form's
+  // constructor runs, so the window description may already use it. The first
+  // form becomes MainForm.
+  template <class T>
+  void CreateForm(T*& Ref) {
+    void* mem = ::operator new(sizeof(T));
+    Ref = static_cast<T*>(mem);
+    try {
+      new (mem) T(this);
+    } catch (...) {
+      ::operator delete(mem);
+      Ref = nullptr;
+      throw;
+    }
+    if (!FMainForm) FMainForm = Ref;
+  }
+  TForm* MainForm() const { return FMainForm; }
+  void SetMainForm(TForm* F) { FMainForm = F; }
+
+  // Shows the main form and runs the message loop until it closes, then
+  // destroys the forms the application owns.
+  void Run();
+  // Waits for one message and dispatches it.
+  void HandleMessage();
+  // Dispatches every waiting message, then returns.
+  void ProcessMessages();
+  // Dispatches one message (keyboard navigation, OnMessage hook).
+  void ProcessMessage(MSG& Msg);
+  void Terminate();
+  bool Terminated() const { return FTerminated; }
+  void ResetTerminated() { FTerminated = false; }
+
+  // Called with an exception in flight (inside a catch block): hands it to
+  // OnException, or shows its message. Never throws.
+  void HandleException(TObject* Sender);
+  void ShowException(const std::exception_ptr& E);
+  TExceptionEvent OnException;
+  TMessageEvent OnMessage;
+
+  std::string Title = "Project Zint";
+  std::string ExeName() const;
+  HWND UtilityWindow();
+
+  // The screen list: every form, in creation order.
+  int FormCount() const { return static_cast<int>(FForms.size()); }
+  TForm* Forms(int Index) const { return FForms.at(static_cast<size_t>(Index)); }
+  TForm* ActiveForm() const;
+
+  // Framework internals.
+  void RegisterForm(TForm* F);
+  void UnregisterForm(TForm* F);
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  TForm* FMainForm = nullptr;
+  std::vector<TForm*> FForms;
+  bool FTerminated = false;
+  bool FInitialized = false;
+  HWND FUtility = nullptr;
+};
+
+extern TApplication* Application;
+
+// The text of an exception for the user ("Unknown exception" for non-standard ones).
+std::string ExceptionMessage(const std::exception_ptr& E);
