@@ -19,6 +19,7 @@ class TVelkorReader {
 public:
     TVelkorReader(const uint8_t* data, size_t size) : FData(data), FSize(size) {}
     explicit TVelkorReader(const std::vector<uint8_t>& v) : TVelkorReader(v.data(), v.size()) {}
+    explicit TVelkorReader(std::vector<uint8_t>&&) = delete; // would read a dead temporary
 
     size_t Position() const { return FPos; }
     size_t Size() const { return FSize; }
