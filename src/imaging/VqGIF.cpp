@@ -97,7 +97,7 @@ void DeinterlaceRows(std::vector<uint8_t>& pixels, int width, int height) {
 // ---------------------------------------------------------------------------
 // Frame decoding
 
-const TGIFBitmap& TGIFFrame::GetFrameBitmap(const TGIFProgress& progress) {
+const TGIFBitmap& TGIFFrame::GetFrameBitmap(const TGIFProgress& progress, size_t maxPixels) {
   if (Decoded_) return Bitmap_;
   if (BitsPerPixel < 1 || BitsPerPixel > 8) throw EGIFError(kInvalidColors);
 
@@ -110,8 +110,8 @@ const TGIFBitmap& TGIFFrame::GetFrameBitmap(const TGIFProgress& progress) {
 
   bmp.Width = FrameWidth;
   bmp.Height = FrameHeight;
-  if (bmp.Width > 0 && size_t(bmp.Width) * bmp.Height > GIFMaxFramePixels) {
-    bmp.Height = static_cast<int>(GIFMaxFramePixels / bmp.Width);
+  if (bmp.Width > 0 && size_t(bmp.Width) * bmp.Height > maxPixels) {
+    bmp.Height = static_cast<int>(maxPixels / bmp.Width);
     Corrupted = true;
   }
   const size_t total = size_t(bmp.Width) * bmp.Height;
@@ -420,7 +420,7 @@ void TGIFImage::LoadFromFile(const std::string& fileName) {
 }
 
 const TGIFBitmap& TGIFImage::GetFrameBitmap(int i) {
-  return Frames_.at(static_cast<size_t>(i)).GetFrameBitmap(OnProgress);
+  return Frames_.at(static_cast<size_t>(i)).GetFrameBitmap(OnProgress, MaxFramePixels);
 }
 
 void TGIFImage::SetFrameIndex(int index) {

@@ -82,7 +82,10 @@ struct TGIFFrame {
   // Decodes ImageData the first time and returns the bitmap. Damaged data marks the
   // frame Corrupted instead of failing. Throws EGIFError when the frame has no
   // usable colour table. The reference stays valid until the frame is changed.
-  const TGIFBitmap& GetFrameBitmap(const TGIFProgress& progress = {});
+  // At most maxPixels pixels are decoded (whole rows); a bigger frame is cut and
+  // marked Corrupted.
+  const TGIFBitmap& GetFrameBitmap(const TGIFProgress& progress = {},
+                                   size_t maxPixels = GIFMaxFramePixels);
   bool Decoded() const { return Decoded_; }
 
  private:
@@ -144,6 +147,8 @@ class TGIFImage {
 
   // Progress in percent of a frame's compressed data while it is decoded.
   TGIFProgress OnProgress;
+  // Pixel limit for each decoded frame (see TGIFFrame::GetFrameBitmap).
+  size_t MaxFramePixels = GIFMaxFramePixels;
 
  private:
   friend class TGIFReader;
