@@ -1,6 +1,10 @@
 #include "imaging/VqLZW.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
+
+static_assert(std::endian::native == std::endian::little, "the bit reader loads words little-endian");
 
 namespace {
 
@@ -15,6 +19,18 @@ class TBlockBits {
 
   // Tops the buffer up to at least 57 bits, or less at the end of the data.
   void Refill() {
+    if (BlockLeft_ >= 8) {
+      // Inside a block: one 8-byte load. The bits above the counted bytes belong to
+      // the next byte and are ORed in again, unchanged, by the next refill.
+      uint64_t v;
+      std::memcpy(&v, P_, 8);
+      Buf_ |= v << Bits_;
+      const size_t n = static_cast<size_t>(63 - Bits_) >> 3;
+      P_ += n;
+      BlockLeft_ -= n;
+      Bits_ += static_cast<int>(n * 8);
+      return;
+    }
     while (Bits_ <= 56) {
       if (BlockLeft_ == 0) {
         if (Done_ || P_ >= End_) {
@@ -130,7 +146,19 @@ TLZWResult LZWDecode(const uint8_t* blocks, size_t size, const TLZWParams& param
       break;
     } else if (code < next) {
       len = lengths[code];
-      CopyString(out + pos, out + offsets[code], len < room ? len : room);
+      const uint8_t* src = out + offsets[code];
+      if (len <= 16 && room >= 16) {
+        // Most strings are short: copy a fixed 16 bytes in two loads and two stores.
+        // The bytes beyond the string are overwritten by the next strings, or
+        // cleared below when decoding stops.
+        uint64_t a, b;
+        std::memcpy(&a, src, 8);
+        std::memcpy(&b, src + 8, 8);
+        std::memcpy(out + pos, &a, 8);
+        std::memcpy(out + pos + 8, &b, 8);
+      } else {
+        CopyString(out + pos, src, len < room ? len : room);
+      }
     } else if (code == next) {
       // The string being defined right now: the previous one plus its own first byte.
       len = prevLen + 1;
@@ -158,6 +186,8 @@ TLZWResult LZWDecode(const uint8_t* blocks, size_t size, const TLZWParams& param
     }
     pos += len;
   }
+  // Pixels the data did not reach stay 0, also those the wide copy touched.
+  std::memset(out + pos, 0, std::min<size_t>(16, outSize - pos));
   r.Written = pos;
   return r;
 }
