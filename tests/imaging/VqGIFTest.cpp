@@ -108,10 +108,11 @@ TEST(GIFLoad, SignatureAndVersion) {
     data.erase(data.begin(), data.begin() + 6);
     data.insert(data.begin(), sig.begin(), sig.end());
     if (sig.size() < 6) data.resize(sig.size());
-    if (c.ok)
+    if (c.ok) {
       EXPECT_EQ(Load(data).FrameCount(), 1) << sig;
-    else
+    } else {
       EXPECT_EQ(LoadError(data), "Unknown GIF image version") << sig;
+    }
   }
 }
 
@@ -132,7 +133,9 @@ TEST(GIFLoad, GraphicControl) {
     EXPECT_EQ(f.Disposal, c.disposal);
     EXPECT_EQ(f.TransparentColor.has_value(), c.hasTransparent);
     EXPECT_EQ(gif.Transparent(), c.hasTransparent);
-    if (c.hasTransparent) EXPECT_EQ(*f.TransparentColor, gifw::Palette(4)[c.transparent]);
+    if (c.hasTransparent) {
+      EXPECT_EQ(*f.TransparentColor, gifw::Palette(4)[c.transparent]);
+    }
     ASSERT_EQ(f.Extensions.size(), 1u);
     EXPECT_EQ(f.Extensions[0].Kind, TExtensionKind::GraphicControl);
     EXPECT_EQ(f.Extensions[0].Fixed.size(), 5u);
