@@ -1,0 +1,105 @@
+#include "store/UUtils.h"
+
+namespace {
+inline bool IsCtl(char c) { return static_cast<unsigned char>(c) <= 32; }
+// The caret record treats NUL as an ordinary character: only codes 1 to 32 separate.
+inline bool IsSpaceCtl(char c) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  return u >= 1 && u <= 32;
+}
+
+// Sets entry Count of Target to Value, reusing that entry's storage.
+inline void PutField(std::vector<std::string>& Target, size_t& Count, std::string_view Value) {
+  if (Count == Target.size()) Target.emplace_back();
+  Target[Count++].assign(Value.data(), Value.size());
+}
+}  // namespace
+
+size_t SplitByChar(char Delimiter, std::string_view Text, std::vector<std::string>& Target) {
+  size_t count = 0;
+  size_t start = 0;
+  for (;;) {
+    const size_t at = Text.find(Delimiter, start);
+    if (at == std::string_view::npos) break;
+    PutField(Target, count, Text.substr(start, at - start));
+    start = at + 1;
+  }
+  if (start < Text.size()) PutField(Target, count, Text.substr(start));
+  return count;
+}
+
+void SplitByChar(char Delimiter, const std::string& Text, std::vector<std::string>& Target) {
+  std::vector<std::string> result;
+  result.resize(SplitByChar(Delimiter, std::string_view(Text), result));
+  Target.swap(result);
+}
+
+bool IsBlankCtl(std::string_view Text) {
+  for (char c : Text)
+    if (!IsCtl(c)) return false;
+  return true;
+}
+
+std::string TrimCtl(const std::string& Text) {
+  size_t b = 0, e = Text.size();
+  while (b < e && IsCtl(Text[b])) ++b;
+  while (e > b && IsCtl(Text[e - 1])) --e;
+  return Text.substr(b, e - b);
+}
+
+size_t ReadCaretRecord(std::string_view Line, std::vector<std::string>& Target) {
+  size_t count = 0;
+  const size_t n = Line.size();
+  size_t i = 0;
+  auto skipSpace = [&] {
+    while (i < n && IsSpaceCtl(Line[i])) ++i;
+  };
+  skipSpace();
+  while (i < n) {
+    if (Line[i] == '^') {
+      ++i;
+      if (count == Target.size()) Target.emplace_back();
+      std::string& field = Target[count++];
+      field.clear();
+      for (;;) {
+        const size_t at = Line.find('^', i);
+        if (at == std::string_view::npos) {  // left open: the rest of the line
+          field.append(Line.data() + i, n - i);
+          i = n;
+          break;
+        }
+        field.append(Line.data() + i, at - i);
+        if (at + 1 < n && Line[at + 1] == '^') {
+          field += '^';
+          i = at + 2;
+        } else {
+          i = at + 1;
+          break;
+        }
+      }
+    } else {
+      const size_t start = i;
+      while (i < n && Line[i] != ',' && !IsSpaceCtl(Line[i])) ++i;
+      PutField(Target, count, Line.substr(start, i - start));
+    }
+    skipSpace();
+    if (i < n && Line[i] == ',') {
+      if (i == n - 1) PutField(Target, count, {});
+      ++i;
+      skipSpace();
+    }
+  }
+  return count;
+}
+
+void WriteCaretRecord(std::string& Out, const std::string_view* Fields, size_t Count) {
+  for (size_t f = 0; f < Count; ++f) {
+    Out += f == 0 ? "^" : "^,^";
+    const std::string_view v = Fields[f];
+    size_t start = 0;
+    for (size_t at; (at = v.find('^', start)) != std::string_view::npos; start = at + 1)
+      Out.append(v.data() + start, at - start + 1) += '^';
+    Out.append(v.data() + start, v.size() - start);
+  }
+  if (Count > 0) Out += '^';
+}

@@ -1,0 +1,64 @@
+// Text helpers the data files rest on, and the two calls that depend on the platform
+// (the executable's folder and locale-aware case folding).
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Empties Target, then splits Text at every Delimiter. Each delimiter ends one entry
+// (possibly empty); the rest after the last delimiter is appended only when it is not
+// empty, so "a^b^" gives a, b and "a^^b" gives a, "", b.
+void SplitByChar(char Delimiter, const std::string& Text, std::vector<std::string>& Target);
+
+// The same split into a reused vector: the first Count entries of Target are the
+// result (their storage is kept between calls, so repeated splits do not allocate).
+// Returns Count; Target never shrinks.
+size_t SplitByChar(char Delimiter, std::string_view Text, std::vector<std::string>& Target);
+
+// Text without the characters with codes 0 to 32 at both ends.
+std::string TrimCtl(const std::string& Text);
+
+// True when every character of Text has a code from 0 to 32.
+bool IsBlankCtl(std::string_view Text);
+
+// Reads a caret record: fields enclosed in "^" and separated by ",", a doubled caret
+// inside a field standing for one caret. An unquoted field runs to the next comma or
+// control character. A quoted field that the line ends before closing runs to the end
+// of the line. Fields land in Target as SplitByChar's reused-vector form; returns the
+// number of fields.
+size_t ReadCaretRecord(std::string_view Line, std::vector<std::string>& Target);
+
+// Appends Fields as a caret record (no line end). Carets inside a field are doubled, so
+// ReadCaretRecord gives back every field that holds no line break.
+void WriteCaretRecord(std::string& Out, const std::string_view* Fields, size_t Count);
+
+// Calls OnLine(std::string_view) for every line of Text. A line ends at CR LF, at a lone
+// CR or at a lone LF; a last line without a line end still counts; a NUL ends the text.
+template <class F>
+void ForEachLine(std::string_view Text, F&& OnLine) {
+  const char* p = Text.data();
+  const char* end = p + Text.size();
+  if (p != end)
+    if (const void* nul = std::memchr(p, 0, Text.size())) end = static_cast<const char*>(nul);
+  while (p < end) {
+    const char* q = p;
+    while (q < end && *q != '\r' && *q != '\n') ++q;
+    OnLine(std::string_view(p, static_cast<size_t>(q - p)));
+    if (q < end) {
+      if (*q == '\r' && q + 1 < end && q[1] == '\n') ++q;
+      ++q;
+    }
+    p = q;
+  }
+}
+
+// The folder holding the running executable, with its trailing separator. Every data
+// file is looked up there, never in the current directory.
+std::string ExeFolder();
+
+// True when A and B are equal ignoring letter case by the user's locale's rules
+// (Windows: CompareStringA on the user default locale; elsewhere: ASCII and Latin-1).
+bool SameTextAnsi(const std::string& A, const std::string& B);
