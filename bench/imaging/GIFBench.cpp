@@ -2,7 +2,6 @@
 // same generated animations, in the same run. Also reports the peak heap growth of
 // a full decode relative to the size of the decoded frames.
 #include <benchmark/benchmark.h>
-#include <gif_lib.h>
 #include <malloc.h>
 
 #include <atomic>
@@ -10,7 +9,7 @@
 #include <cstring>
 #include <new>
 
-#include "imaging/GifWriter.h"
+#include "imaging/GiflibMemory.h"
 #include "imaging/VqGIF.h"
 
 using gifw::Bytes;
@@ -89,26 +88,13 @@ size_t DecodeZint(const Animation& a) {
   return sum;
 }
 
-struct MemReader {
-  const Bytes* data;
-  size_t pos;
-};
-
-int ReadMem(GifFileType* gif, GifByteType* buf, int n) {
-  auto* r = static_cast<MemReader*>(gif->UserData);
-  const size_t take = std::min<size_t>(size_t(n), r->data->size() - r->pos);
-  std::memcpy(buf, r->data->data() + r->pos, take);
-  r->pos += take;
-  return int(take);
-}
-
 size_t DecodeGiflib(const Animation& a) {
-  MemReader reader{&a.data, 0};
-  int error = 0;
-  GifFileType* gif = DGifOpen(&reader, ReadMem, &error);
-  if (!gif || DGifSlurp(gif) != GIF_OK) std::abort();
+  gifw::GiflibSource source{&a.data};
+  GifFileType* gif = gifw::GiflibSlurp(source);
+  if (!gif) std::abort();
   size_t sum = 0;
   for (int i = 0; i < gif->ImageCount; ++i) sum += gif->SavedImages[i].RasterBits[0];
+  int error = 0;
   DGifCloseFile(gif, &error);
   return sum;
 }

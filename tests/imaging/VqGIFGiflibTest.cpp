@@ -1,31 +1,14 @@
 // Decodes the same generated files with giflib and compares every frame index for
 // index. Native only: giflib is the reference, never part of the program.
-#include <gif_lib.h>
-
 #include <gtest/gtest.h>
 
-#include <cstring>
-
-#include "imaging/GifWriter.h"
+#include "imaging/GiflibMemory.h"
 #include "imaging/VqGIF.h"
 
 using gifw::Bytes;
 using gifw::GifWriter;
 
 namespace {
-
-struct MemReader {
-  const Bytes* data;
-  size_t pos = 0;
-};
-
-int ReadMem(GifFileType* gif, GifByteType* buf, int n) {
-  auto* r = static_cast<MemReader*>(gif->UserData);
-  const size_t take = std::min<size_t>(size_t(n), r->data->size() - r->pos);
-  std::memcpy(buf, r->data->data() + r->pos, take);
-  r->pos += take;
-  return int(take);
-}
 
 struct Fixture {
   const char* name;
@@ -90,11 +73,9 @@ TEST(GIFAgainstGiflib, FramesMatchIndexForIndex) {
     TGIFImage ours;
     ours.LoadGIF(fx.data.data(), fx.data.size());
 
-    MemReader reader{&fx.data};
-    int error = 0;
-    GifFileType* ref = DGifOpen(&reader, ReadMem, &error);
+    gifw::GiflibSource source{&fx.data};
+    GifFileType* ref = gifw::GiflibSlurp(source);
     ASSERT_NE(ref, nullptr);
-    ASSERT_EQ(DGifSlurp(ref), GIF_OK);
     ASSERT_EQ(ours.FrameCount(), ref->ImageCount);
     EXPECT_EQ(ours.ScreenWidth(), ref->SWidth);
     EXPECT_EQ(ours.ScreenHeight(), ref->SHeight);
@@ -120,6 +101,7 @@ TEST(GIFAgainstGiflib, FramesMatchIndexForIndex) {
         EXPECT_EQ(ours.Frames()[i].Disposal, gcb.DisposalMode);
       }
     }
+    int error = 0;
     DGifCloseFile(ref, &error);
   }
 }
