@@ -183,7 +183,12 @@ void TControl::SetTabOrder(int V) {
 }
 
 void TControl::Invalidate() {
-  if (FParent && !IsWindowed()) FParent->InvalidateRect(BoundsRect());
+  if (IsWindowed()) {
+    auto* w = static_cast<TWinControl*>(this);
+    if (w->HandleAllocated()) ::InvalidateRect(w->Handle(), nullptr, FALSE);
+  } else if (FParent) {
+    FParent->InvalidateRect(BoundsRect());
+  }
 }
 
 void TControl::Repaint() {

@@ -249,6 +249,7 @@ class TWinControl : public TControl {
   TControl* ControlAtPos(int X, int Y) const;
   bool DialogKey(WORD Key, TShiftState Shift) override;
   void Repaint() override;
+  void SetVisible(bool V) override;
 
   // Framework internals.
   void InsertControl(TControl* C);
@@ -276,9 +277,11 @@ class TWinControl : public TControl {
   void FontChanged() override;
   void TextChanged() override;
   void EnabledChanged() override;
-  void SetVisible(bool V) override;
   bool IsWindowed() const override { return true; }
   bool IsNative() const { return FDefWndProc != nullptr; }
+  // A child was added to / removed from this control's child list.
+  virtual void ControlInserted(TControl* C) {}
+  virtual void ControlRemoved(TControl* C) {}
   // Paints the graphic children into a DC covering this window's client area.
   void PaintControls(HDC DC, const RECT& Clip);
 

@@ -167,6 +167,7 @@ void TWinControl::InsertControl(TControl* C) {
   } else {
     InvalidateRect(C->BoundsRect());
   }
+  ControlInserted(C);
   if (C->FAlign != alNone) Realign();
 }
 
@@ -185,6 +186,7 @@ void TWinControl::RemoveControl(TControl* C) {
   } else {
     InvalidateRect(C->BoundsRect());
   }
+  if (!Destroying()) ControlRemoved(C);
   if (C->FAlign != alNone && !Destroying()) Realign();
 }
 

@@ -1,0 +1,66 @@
+// The message box component: a small modal window with an icon, the text and a
+// row of buttons; returns the code of the button that closed it.
+#pragma once
+
+#include <string>
+
+#include "skin/controls/lwSkinControl.h"
+
+enum TMsgDlgType { mtWarning = 0, mtError = 1, mtInformation = 2, mtConfirmation = 3, mtCustom = 4 };
+
+// Button bit set, also the order of the row.
+using TMsgDlgButtons = unsigned;
+constexpr TMsgDlgButtons mbYes = 1u << 0, mbNo = 1u << 1, mbOK = 1u << 2, mbCancel = 1u << 3,
+                         mbAbort = 1u << 4, mbRetry = 1u << 5, mbIgnore = 1u << 6, mbAll = 1u << 7,
+                         mbNoToAll = 1u << 8, mbYesToAll = 1u << 9, mbHelp = 1u << 10;
+constexpr TMsgDlgButtons mbOKCancel = mbOK | mbCancel;
+
+class TlwSkinMessage : public TComponent {
+ public:
+  explicit TlwSkinMessage(TComponent* AOwner);
+
+  // Shows Text modally over the active window and returns the result of the
+  // button pressed (1 OK, 2 Cancel, ...). Closing the window counts as Cancel
+  // (2). With set OK alone, Enter and Escape both give 1.
+  int MessageDlg(const std::string& Text, TMsgDlgType Kind, TMsgDlgButtons Buttons);
+  int ShowMessageDialog(const std::string& Text, int Kind, TMsgDlgButtons Buttons, int HelpContext);
+
+  TFont& DefaultFont() { return FDefaultFont; }
+  void SetDefaultFont(const TFont& F) { FDefaultFont.Assign(F); }
+  TFont& DefaultButtonFont() { return FDefaultButtonFont; }
+  void SetDefaultButtonFont(const TFont& F) { FDefaultButtonFont.Assign(F); }
+  bool UseSkinFont = true;
+  std::string ButtonSkinDataName = "button";
+  std::string MessageLabelSkinDataName = "stdlabel";
+  bool AlphaBlend = false;
+  bool AlphaBlendAnimation = false;
+  int AlphaBlendValue = 200;
+
+  TlwSkinData* SkinData() const { return FSkinData; }
+  template <class T>
+  void SetSkinData(T* V) {
+    Bind(FSkinData, FSkinDataComponent, V, V);
+  }
+  void SetSkinData(std::nullptr_t) { Bind(FSkinData, FSkinDataComponent, nullptr, nullptr); }
+  TlwSkinData* CtrlSkinData() const { return FCtrlSkinData; }
+  template <class T>
+  void SetCtrlSkinData(T* V) {
+    Bind(FCtrlSkinData, FCtrlSkinDataComponent, V, V);
+  }
+  void SetCtrlSkinData(std::nullptr_t) { Bind(FCtrlSkinData, FCtrlSkinDataComponent, nullptr, nullptr); }
+
+  // The built-in caption of a message kind ("Warning", "Error", "Information",
+  // "Confirm"; the application title for custom).
+  static std::string KindCaption(int Kind);
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  void Bind(TlwSkinData*& Slot, TComponent*& SlotComponent, TlwSkinData* Data, TComponent* AsComponent);
+  TFont FDefaultFont, FDefaultButtonFont;
+  TlwSkinData* FSkinData = nullptr;
+  TComponent* FSkinDataComponent = nullptr;
+  TlwSkinData* FCtrlSkinData = nullptr;
+  TComponent* FCtrlSkinDataComponent = nullptr;
+};

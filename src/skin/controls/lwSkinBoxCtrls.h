@@ -1,0 +1,359 @@
+// Skinned wrappers of the system's tree view, list view, edit, memo and combo
+// box. The system control keeps the data and input; these classes keep the
+// objects the windows work with (nodes, items, columns) and the skin binding.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "skin/controls/lwSkinControl.h"
+#include "ui/ImgList.h"
+
+class TlwSkinTreeView;
+class TTreeNodes;
+
+class TTreeNode : public TObject {
+ public:
+  const std::string& Text() const { return FText; }
+  void SetText(const std::string& V);
+  int ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(int V);
+  int SelectedIndex() const { return FSelectedIndex; }
+  void SetSelectedIndex(int V);
+  // Not owned; the window's code decides what it points to.
+  void* Data = nullptr;
+
+  TTreeNode* Parent() const { return FParent; }
+  // 0 for a top-level node.
+  int Level() const;
+  int Count() const { return static_cast<int>(FChildren.size()); }
+  TTreeNode* Item(int Index) const { return FChildren.at(static_cast<size_t>(Index)); }
+  bool HasChildren() const { return !FChildren.empty(); }
+  // Position among its siblings.
+  int Index() const;
+  TTreeNode* GetFirstChild() const { return FChildren.empty() ? nullptr : FChildren.front(); }
+
+  void Expand(bool Recurse);
+  void Collapse(bool Recurse);
+  bool Expanded() const;
+  bool Selected() const;
+  void MakeVisible();
+  // Removes the node and its children from the tree and destroys them.
+  void Delete();
+  HTREEITEM ItemId() const { return FItem; }
+  TlwSkinTreeView* TreeView() const { return FTree; }
+
+ private:
+  friend class TTreeNodes;
+  friend class TlwSkinTreeView;
+  TlwSkinTreeView* FTree = nullptr;
+  TTreeNode* FParent = nullptr;
+  std::vector<TTreeNode*> FChildren;
+  HTREEITEM FItem = nullptr;
+  std::string FText;
+  int FImageIndex = -1, FSelectedIndex = -1;
+};
+
+// The nodes of one tree view; owns them.
+class TTreeNodes {
+ public:
+  explicit TTreeNodes(TlwSkinTreeView* Owner) : FOwner(Owner) {}
+  ~TTreeNodes();
+  // Adds a node as the last child of Parent (nullptr: a top-level node).
+  TTreeNode* Add(TTreeNode* Parent, const std::string& Text);
+  TTreeNode* AddChild(TTreeNode* Parent, const std::string& Text) { return Add(Parent, Text); }
+  TTreeNode* AddObject(TTreeNode* Parent, const std::string& Text, void* Data);
+  void Delete(TTreeNode* Node);
+  void Clear();
+  // All nodes, in tree order (parents before their children).
+  int Count() const { return static_cast<int>(FAll.size()); }
+  TTreeNode* Item(int Index) const;
+  TTreeNode* operator[](int Index) const { return Item(Index); }
+  TTreeNode* GetFirstNode() const { return FRoots.empty() ? nullptr : FRoots.front(); }
+  int RootCount() const { return static_cast<int>(FRoots.size()); }
+  TTreeNode* Root(int Index) const { return FRoots.at(static_cast<size_t>(Index)); }
+  void BeginUpdate();
+  void EndUpdate();
+  TTreeNode* FindByItem(HTREEITEM Item) const;
+
+ private:
+  void Forget(TTreeNode* Node);
+  TlwSkinTreeView* FOwner;
+  std::vector<std::unique_ptr<TTreeNode>> FAll;
+  std::vector<TTreeNode*> FRoots;
+  int FUpdateCount = 0;
+};
+
+using TTVChangedEvent = std::function<void(TObject* Sender, TTreeNode* Node)>;
+
+class TlwSkinTreeView : public TlwSkinned<TWinControl> {
+ public:
+  explicit TlwSkinTreeView(TComponent* AOwner);
+  ~TlwSkinTreeView() override;
+
+  TTreeNodes& Items() { return *FItems; }
+  TTreeNode* Selected() const;
+  // Selects Node (nullptr clears the selection); fires OnChange like a user selection.
+  void SetSelected(TTreeNode* Node);
+  TImageList* Images() const { return FImages; }
+  void SetImages(TImageList* V);
+  bool ReadOnly = true;
+  bool HideSelection() const { return FHideSelection; }
+  void SetHideSelection(bool V);
+  bool RightClickSelect = false;
+  int Indent() const { return FIndent; }
+  void SetIndent(int V);
+  bool ShowLines = true, ShowButtons = true, ShowRoot = true;
+  TTVChangedEvent OnChange;
+
+  TTreeNode* GetNodeAt(int X, int Y);
+  void FullExpand();
+  void FullCollapse();
+  void WndProc(TMessage& Message) override;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void HandleCreated() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  friend class TTreeNodes;
+  friend class TTreeNode;
+  std::unique_ptr<TTreeNodes> FItems;
+  TImageList* FImages = nullptr;
+  bool FHideSelection = true;
+  int FIndent = 19;
+  bool FClearing = false;
+};
+
+class TlwSkinListView;
+
+class TListColumn : public TObject {
+ public:
+  const std::string& Caption() const { return FCaption; }
+  void SetCaption(const std::string& V);
+  int Width() const { return FWidth; }
+  void SetWidth(int V);
+  // Fills the width left by the other columns, shared among auto-size columns.
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool V);
+  TAlignment Alignment = taLeftJustify;
+  int Index() const { return FIndex; }
+
+ private:
+  friend class TListColumns;
+  friend class TlwSkinListView;
+  TlwSkinListView* FView = nullptr;
+  std::string FCaption;
+  int FWidth = 50;
+  bool FAutoSize = false;
+  int FIndex = 0;
+};
+
+class TListColumns {
+ public:
+  explicit TListColumns(TlwSkinListView* Owner) : FOwner(Owner) {}
+  TListColumn* Add();
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TListColumn* Items(int Index) const { return FItems.at(static_cast<size_t>(Index)).get(); }
+  TListColumn* operator[](int Index) const { return Items(Index); }
+  void Clear();
+
+ private:
+  TlwSkinListView* FOwner;
+  std::vector<std::unique_ptr<TListColumn>> FItems;
+};
+
+class TListItem : public TObject {
+ public:
+  const std::string& Caption() const { return FCaption; }
+  void SetCaption(const std::string& V);
+  // Cells after the first column; changing them updates the row.
+  TStringList& SubItems() { return FSubItems; }
+  bool Checked() const;
+  void SetChecked(bool V);
+  bool Selected() const;
+  void SetSelected(bool V);
+  bool Focused() const;
+  void SetFocused(bool V);
+  int ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(int V);
+  int Index() const { return FIndex; }
+  void* Data = nullptr;
+  void Delete();
+  void MakeVisible();
+  // Text of column Column (0: Caption).
+  std::string Cell(int Column) const;
+
+ private:
+  friend class TListItems;
+  friend class TlwSkinListView;
+  void Update();
+  TlwSkinListView* FView = nullptr;
+  std::string FCaption;
+  TStringList FSubItems;
+  int FImageIndex = -1;
+  int FIndex = 0;
+};
+
+class TListItems {
+ public:
+  explicit TListItems(TlwSkinListView* Owner) : FOwner(Owner) {}
+  TListItem* Add();
+  TListItem* Insert(int Index);
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TListItem* Item(int Index) const;
+  TListItem* operator[](int Index) const { return Item(Index); }
+  void Delete(int Index);
+  void Clear();
+  void BeginUpdate();
+  void EndUpdate();
+
+ private:
+  friend class TlwSkinListView;
+  void Renumber(int From);
+  TlwSkinListView* FOwner;
+  std::vector<std::unique_ptr<TListItem>> FItems;
+  int FUpdateCount = 0;
+};
+
+enum TItemChange { ctText, ctImage, ctState };
+using TLVChangeEvent = std::function<void(TObject* Sender, TListItem* Item, TItemChange Change)>;
+
+// Report-style list view.
+class TlwSkinListView : public TlwSkinned<TWinControl> {
+ public:
+  explicit TlwSkinListView(TComponent* AOwner);
+  ~TlwSkinListView() override;
+
+  TListColumns& Columns() { return *FColumns; }
+  TListItems& Items() { return *FItems; }
+  bool Checkboxes() const { return FCheckboxes; }
+  void SetCheckboxes(bool V);
+  bool GridLines() const { return FGridLines; }
+  void SetGridLines(bool V);
+  bool RowSelect() const { return FRowSelect; }
+  void SetRowSelect(bool V);
+  bool ReadOnly = true;
+  bool HideSelection() const { return FHideSelection; }
+  void SetHideSelection(bool V);
+  // Column headers react to clicks.
+  bool ColumnClick() const { return FColumnClick; }
+  void SetColumnClick(bool V);
+  bool ShowColumnHeaders = true;
+  bool MultiSelect = false;
+  TImageList* SmallImages() const { return FSmallImages; }
+  void SetSmallImages(TImageList* V);
+
+  // Index of the selected row, -1 when none.
+  int ItemIndex() const;
+  // Selects row Index (-1 clears the selection).
+  void SetItemIndex(int Index);
+  TListItem* Selected() const;
+  void SetSelected(TListItem* Item);
+  TLVChangeEvent OnChange;
+  TNotifyEvent OnColumnClickEvent;
+
+  // Recomputes the widths of the auto-size columns.
+  void UpdateColumnWidths();
+  void WndProc(TMessage& Message) override;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void HandleCreated() override;
+  void Resize() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  friend class TListColumns;
+  friend class TListColumn;
+  friend class TListItems;
+  friend class TListItem;
+  void ApplyExStyle();
+  void InsertColumnWindow(TListColumn* C);
+  void InsertItemWindow(TListItem* I);
+  std::unique_ptr<TListColumns> FColumns;
+  std::unique_ptr<TListItems> FItems;
+  bool FCheckboxes = false, FGridLines = false, FRowSelect = false, FHideSelection = true;
+  bool FColumnClick = true;
+  bool FSizingColumns = false;
+  int FQuiet = 0;  // notifications from our own insertions are not reported
+  TImageList* FSmallImages = nullptr;
+};
+
+// Single-line edit.
+class TlwSkinEdit : public TlwSkinned<TWinControl> {
+ public:
+  explicit TlwSkinEdit(TComponent* AOwner);
+  std::string Text() const;
+  void SetText(const std::string& V);
+  int MaxLength() const { return FMaxLength; }
+  void SetMaxLength(int V);
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool V);
+  char PasswordChar = 0;
+  void SelectAll();
+  TNotifyEvent OnChange;
+  void WndProc(TMessage& Message) override;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void HandleCreated() override;
+  int FMaxLength = 0;
+  bool FReadOnly = false;
+  bool FMultiLine = false;
+  bool FSettingText = false;
+};
+
+// Multi-line edit with a vertical scroll bar.
+class TlwSkinMemo : public TlwSkinEdit {
+ public:
+  explicit TlwSkinMemo(TComponent* AOwner);
+  // The lines (CR LF separated text); reading copies the window's text.
+  TStringList Lines() const;
+  void SetLines(const TStringList& L);
+  bool WordWrap = true;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+};
+
+// Pick-only list (drop-down list).
+class TlwSkinComboBox : public TlwSkinned<TWinControl> {
+ public:
+  explicit TlwSkinComboBox(TComponent* AOwner);
+  ~TlwSkinComboBox() override;
+  // Changing the list updates the window.
+  TStringList& Items() { return FItems; }
+  int ItemIndex() const;
+  void SetItemIndex(int V);
+  // The selected entry's text ("" when none). Setting selects the matching entry
+  // (ignoring case) or clears the selection.
+  std::string Text() const;
+  void SetText(const std::string& V);
+  int DropDownCount = 8;
+  TNotifyEvent OnChange;
+  void WndProc(TMessage& Message) override;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void HandleCreated() override;
+  void BoundsChanged(const TRect& Old) override;
+
+ private:
+  void SyncItems();
+  TStringList FItems;
+  int FPendingIndex = -1;
+};
+
+// Date entry; a plain edit for now (the text is taken as typed).
+class TlwSkinDateEdit : public TlwSkinEdit {
+ public:
+  explicit TlwSkinDateEdit(TComponent* AOwner);
+  std::string EditMask;
+};
