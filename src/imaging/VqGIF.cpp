@@ -279,10 +279,13 @@ class TGIFReader {
       const uint8_t gcFlags = FixedByte(ext, 1);
       const uint32_t delay = FixedByte(ext, 2) | (FixedByte(ext, 3) << 8);
       const uint8_t index = FixedByte(ext, 4);
-      if (!(gcFlags & 1))
+      if (!(gcFlags & 1)) {
         frame.TransparentColor.reset();
-      else if (index < frame.ColorTable.Count)
+        frame.TransparentIndex = -1;
+      } else if (index < frame.ColorTable.Count) {
         frame.TransparentColor = frame.ColorTable.Colors[index];
+        frame.TransparentIndex = index;
+      }
       frame.Delay = std::max(frame.Delay, delay * 10);
       frame.Disposal = (gcFlags >> 2) & 7;
     }

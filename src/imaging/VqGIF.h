@@ -71,6 +71,7 @@ struct TGIFFrame {
   TGIFColorTable ColorTable;  // the local table, or a copy of the global one
   int BitsPerPixel = 0;       // 1 to 8; 0 when the frame has no colour table at all
   std::optional<TGIFColor> TransparentColor;
+  int TransparentIndex = -1;  // the palette index behind TransparentColor; -1 none
   uint32_t Delay = 0;  // milliseconds; 32 bits so that long delays never wrap
   int Disposal = 0;    // 0 to 7
   std::vector<TExtension> Extensions;

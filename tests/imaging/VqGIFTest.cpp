@@ -133,6 +133,7 @@ TEST(GIFLoad, GraphicControl) {
     EXPECT_EQ(f.Disposal, c.disposal);
     EXPECT_EQ(f.TransparentColor.has_value(), c.hasTransparent);
     EXPECT_EQ(gif.Transparent(), c.hasTransparent);
+    EXPECT_EQ(f.TransparentIndex, c.hasTransparent ? c.transparent : -1);
     if (c.hasTransparent) {
       EXPECT_EQ(*f.TransparentColor, gifw::Palette(4)[c.transparent]);
     }
@@ -150,6 +151,7 @@ TEST(GIFLoad, SeveralGraphicControlsBeforeOneFrame) {
   EXPECT_EQ(f.Delay, 500u);  // the larger delay wins
   EXPECT_EQ(f.Disposal, 1);  // the last method
   EXPECT_FALSE(f.TransparentColor);  // a clear flag removes it again
+  EXPECT_EQ(f.TransparentIndex, -1);
 }
 
 TEST(GIFLoad, AnimationWithDisposalsAndLocalTables) {
