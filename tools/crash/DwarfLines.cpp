@@ -108,7 +108,20 @@ std::vector<TSeq> ReadLineTable(const TDebugSource& src, std::vector<std::string
     return seqs;
 }
 
-std::map<uint32_t, std::string> FunctionNames(const TDebugSource& src, const std::vector<uint32_t>& addrs) {
+struct TAddrInfo {
+    std::string Function;
+    std::string File; // empty when addr2line does not know it
+};
+
+// "/build/./x/y.c" -> "/build/x/y.c"
+std::string CleanPath(std::string p) {
+    for (size_t at; (at = p.find("/./")) != std::string::npos;) p.erase(at, 2);
+    return p;
+}
+
+// Function and full source path of each address, as addr2line reports them (objdump
+// prints only base names for a unit's own files).
+std::map<uint32_t, TAddrInfo> AddressInfo(const TDebugSource& src, const std::vector<uint32_t>& addrs) {
     char tmpl[] = "/tmp/vkdata-addrXXXXXX";
     int fd = mkstemp(tmpl);
     if (fd < 0) throw std::runtime_error("cannot make a temporary file");
@@ -125,12 +138,22 @@ std::map<uint32_t, std::string> FunctionNames(const TDebugSource& src, const std
         }
         close(fd);
     }
-    std::map<uint32_t, std::string> names;
+    std::map<uint32_t, TAddrInfo> names;
     size_t n = 0;
     try {
         RunLines(src.ToolPrefix + "addr2line -f -e " + Quote(src.Exe) + " < " + tmpl,
                  [&](const std::string& line) {
-                     if (n % 2 == 0 && n / 2 < addrs.size()) names[addrs[n / 2]] = line;
+                     if (n / 2 < addrs.size()) {
+                         TAddrInfo& info = names[addrs[n / 2]];
+                         if (n % 2 == 0) {
+                             info.Function = line;
+                         } else {
+                             std::string loc = line.substr(0, line.find(" (discriminator"));
+                             size_t colon = loc.rfind(':');
+                             std::string path = colon == std::string::npos ? loc : loc.substr(0, colon);
+                             if (path != "??") info.File = CleanPath(path);
+                         }
+                     }
                      ++n;
                  });
     } catch (...) {
@@ -239,7 +262,20 @@ TDebugTables CollectDebugTables(const TDebugSource& src) {
     std::vector<uint32_t> addrs;
     for (const TSeq& s : seqs)
         for (const TRow& r : s.Rows) addrs.push_back(r.Addr);
-    std::map<uint32_t, std::string> fn = FunctionNames(src, addrs);
+    std::map<uint32_t, TAddrInfo> where = AddressInfo(src, addrs);
+    std::map<std::string, int> fileIds;
+    for (size_t i = 0; i < files.size(); ++i) fileIds[files[i]] = int(i);
+    for (TSeq& s : seqs)
+        for (TRow& r : s.Rows) {
+            const std::string& path = where[r.Addr].File;
+            if (path.empty()) continue;
+            auto it = fileIds.find(path);
+            if (it == fileIds.end()) {
+                files.push_back(path);
+                it = fileIds.emplace(path, int(files.size() - 1)).first;
+            }
+            r.File = it->second;
+        }
 
     TDebugTables out;
     struct TRange { uint32_t First, End; int File; };
@@ -259,7 +295,8 @@ TDebugTables CollectDebugTables(const TDebugSource& src) {
                 TVelkorLineRow r;
                 r.Address = s.Rows[k].Addr - rel0;
                 r.Line = s.Rows[k].Line;
-                std::string f = fn.count(s.Rows[k].Addr) ? fn[s.Rows[k].Addr] : "??";
+                std::string f = where[s.Rows[k].Addr].Function;
+                if (f.empty()) f = "??";
                 if (f != "??" && (k == i || f != prev)) r.Name = VelkorEntryName(DemangleSymbol(f));
                 prev = f;
                 u.Rows.push_back(std::move(r));

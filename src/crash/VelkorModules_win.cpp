@@ -1,0 +1,415 @@
+#include "crash/VelkorModules_win.h"
+
+#include "crash/VelkorSafeRead_win.h"
+#include "crash/VelkorStackScan.h"
+#include "crash/VelkorStream.h"
+
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+namespace {
+
+const IMAGE_NT_HEADERS* NtHeaders(HMODULE m) {
+    auto base = reinterpret_cast<const uint8_t*>(m);
+    auto dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    if (!VelkorIsReadable(dos, sizeof *dos) || dos->e_magic != IMAGE_DOS_SIGNATURE) return nullptr;
+    auto nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    if (!VelkorIsReadable(nt, sizeof *nt) || nt->Signature != IMAGE_NT_SIGNATURE) return nullptr;
+    return nt;
+}
+
+// "\\?\C:\x" and "\??\C:\x" become "C:\x".
+std::string CleanFileName(std::string name) {
+    if (name.size() > 1 && (name[0] == '\\' || name[0] == '/') && name.find('?') != std::string::npos) {
+        size_t colon = name.find(':');
+        if (colon != std::string::npos && colon > 0) name = name.substr(colon - 1);
+    }
+    return name;
+}
+
+std::string ModuleFileName(HMODULE m) {
+    char buf[MAX_PATH + 1] = {};
+    DWORD n = GetModuleFileNameA(m, buf, MAX_PATH);
+    return n ? CleanFileName(std::string(buf, n)) : std::string();
+}
+
+void ReadVersion(const std::string& file, TVelkorModuleInfo& r) {
+    DWORD dummy = 0;
+    DWORD size = GetFileVersionInfoSizeA(file.c_str(), &dummy);
+    if (!size) return;
+    std::vector<char> data(size);
+    if (!GetFileVersionInfoA(file.c_str(), 0, size, data.data())) return;
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT len = 0;
+    if (VerQueryValueA(data.data(), "\\", reinterpret_cast<void**>(&fixed), &len) && fixed &&
+        len >= sizeof *fixed) {
+        char v[64];
+        std::snprintf(v, sizeof v, "%u.%u.%u.%u", unsigned(HIWORD(fixed->dwFileVersionMS)),
+                      unsigned(LOWORD(fixed->dwFileVersionMS)), unsigned(HIWORD(fixed->dwFileVersionLS)),
+                      unsigned(LOWORD(fixed->dwFileVersionLS)));
+        if (std::string(v) != "0.0.0.0") r.Version = v;
+    }
+    WORD* trans = nullptr;
+    if (VerQueryValueA(data.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&trans), &len) &&
+        trans && len >= 4) {
+        char key[80];
+        std::snprintf(key, sizeof key, "\\StringFileInfo\\%04x%04x\\FileDescription", trans[0], trans[1]);
+        char* text = nullptr;
+        if (VerQueryValueA(data.data(), key, reinterpret_cast<void**>(&text), &len) && text && len > 0)
+            r.Description.assign(text, strnlen(text, len));
+    }
+}
+
+// Bytes of an exported routine, found by scanning for its return.
+uint32_t RoutineSize(const uint8_t* p, const uint8_t* codeEnd) {
+    if (p >= codeEnd) return 1;
+    if (*p == 0x55) {
+        for (const uint8_t* q = p; q + 1 < codeEnd; ++q)
+            if ((*q == 0x5D || *q == 0xC9) && (q[1] == 0xC2 || q[1] == 0xC3 || q[1] == 0xCA || q[1] == 0xCB))
+                return uint32_t(q - p + 1);
+        return 1;
+    }
+    for (const uint8_t* q = p; q < codeEnd; ++q)
+        if (*q == 0xC2 || *q == 0xC3 || *q == 0xCA || *q == 0xCB) return std::max<uint32_t>(1, uint32_t(q - p));
+    return 1;
+}
+
+void ReadExports(HMODULE m, TVelkorFunctionsList& out) {
+    const IMAGE_NT_HEADERS* nt = NtHeaders(m);
+    if (!nt) return;
+    auto base = reinterpret_cast<const uint8_t*>(m);
+    const uint32_t imageSize = nt->OptionalHeader.SizeOfImage;
+    auto inImage = [&](uint32_t rva, uint32_t n) { return rva < imageSize && n <= imageSize - rva; };
+    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+    if (!dir.VirtualAddress || !inImage(dir.VirtualAddress, sizeof(IMAGE_EXPORT_DIRECTORY))) return;
+    auto exp = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + dir.VirtualAddress);
+    if (!inImage(exp->AddressOfNames, exp->NumberOfNames * 4)) return;
+    const uint32_t codeFirst = nt->OptionalHeader.BaseOfCode;
+    const uint32_t codeEnd = std::min<uint32_t>(imageSize, codeFirst + nt->OptionalHeader.SizeOfCode);
+    if (!VelkorIsReadable(base + codeFirst, codeEnd > codeFirst ? codeEnd - codeFirst : 0)) return;
+    auto names = reinterpret_cast<const uint32_t*>(base + exp->AddressOfNames);
+    for (uint32_t i = 0; i < exp->NumberOfNames; ++i) {
+        if (!inImage(names[i], 1)) continue;
+        const char* name = reinterpret_cast<const char*>(base + names[i]);
+        size_t maxLen = imageSize - names[i];
+        std::string n(name, strnlen(name, maxLen));
+        auto addr = reinterpret_cast<const uint8_t*>(GetProcAddress(m, n.c_str()));
+        // Forwarded exports lie in other modules; only this module's code is listed.
+        if (!addr || addr < base + codeFirst || addr >= base + codeEnd) continue;
+        out.push_back({n, uint32_t(uintptr_t(addr)), RoutineSize(addr, base + codeEnd)});
+    }
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.Address < b.Address; });
+}
+
+uint8_t ModuleKind(HMODULE m) {
+    const IMAGE_NT_HEADERS* nt = NtHeaders(m);
+    if (!nt || !(nt->FileHeader.Characteristics & IMAGE_FILE_DLL)) return mkExecutable;
+    if (FindResourceA(m, "PACKAGEINFO", MAKEINTRESOURCEA(10)) &&
+        FindResourceA(m, "PACKAGEOPTIONS", MAKEINTRESOURCEA(10)))
+        return mkPackage;
+    return mkLibrary;
+}
+
+bool ReadFileTail(const std::string& file, std::vector<uint8_t>& out) {
+    HANDLE h = CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    bool ok = false;
+    LARGE_INTEGER size;
+    uint8_t tail[8];
+    DWORD got = 0;
+    if (GetFileSizeEx(h, &size) && size.QuadPart >= 8 && size.QuadPart < 0x7FFFFFFF) {
+        const uint32_t fileSize = uint32_t(size.QuadPart);
+        if (SetFilePointer(h, LONG(fileSize - 8), nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
+            ReadFile(h, tail, 8, &got, nullptr) && got == 8) {
+            uint32_t b = VelkorAppendedBlockLength(tail);
+            if (b && b <= fileSize - 8) {
+                out.resize(size_t(b) + 8);
+                ok = SetFilePointer(h, LONG(fileSize - 8 - b), nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
+                     ReadFile(h, out.data(), DWORD(out.size()), &got, nullptr) && got == out.size();
+            }
+        }
+    }
+    CloseHandle(h);
+    return ok;
+}
+
+bool FileTime(const std::string& file, FILETIME& time, int32_t* size) {
+    WIN32_FILE_ATTRIBUTE_DATA a;
+    if (!GetFileAttributesExA(file.c_str(), GetFileExInfoStandard, &a)) return false;
+    time = a.ftLastWriteTime;
+    if (size) *size = int32_t(a.nFileSizeLow);
+    return true;
+}
+
+// ---- loaded-module enumeration (functions looked up at run time) ----
+
+std::vector<HMODULE> LoadedModules() {
+    std::vector<HMODULE> mods;
+    if (HMODULE psapi = LoadLibraryA("PSAPI.DLL")) {
+        using TEnum = BOOL(WINAPI*)(HANDLE, HMODULE*, DWORD, LPDWORD);
+        auto enumModules = reinterpret_cast<TEnum>(reinterpret_cast<void*>(GetProcAddress(psapi, "EnumProcessModules")));
+        DWORD needed = 0;
+        if (enumModules && enumModules(GetCurrentProcess(), nullptr, 0, &needed) && needed) {
+            mods.resize(needed / sizeof(HMODULE) + 16);
+            if (enumModules(GetCurrentProcess(), mods.data(), DWORD(mods.size() * sizeof(HMODULE)), &needed))
+                mods.resize(std::min<size_t>(mods.size(), needed / sizeof(HMODULE)));
+            else
+                mods.clear();
+        }
+        FreeLibrary(psapi);
+        if (!mods.empty()) return mods;
+    }
+    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, GetCurrentProcessId());
+    if (snap == INVALID_HANDLE_VALUE) return mods;
+    MODULEENTRY32 me;
+    me.dwSize = sizeof me;
+    for (BOOL ok = Module32First(snap, &me); ok; ok = Module32Next(snap, &me)) mods.push_back(me.hModule);
+    CloseHandle(snap);
+    return mods;
+}
+
+HMODULE ModuleOfAddress(uint32_t address) {
+    MEMORY_BASIC_INFORMATION mbi;
+    if (VirtualQuery(reinterpret_cast<const void*>(uintptr_t(address)), &mbi, sizeof mbi) != sizeof mbi)
+        return nullptr;
+    if (mbi.Type != MEM_IMAGE || !mbi.AllocationBase) return nullptr;
+    return static_cast<HMODULE>(mbi.AllocationBase);
+}
+
+// ---- module share ----
+
+struct TShare {
+    HANDLE Mapping;
+};
+std::map<HMODULE, TShare> GShares;
+
+} // namespace
+
+HMODULE TVelkorModulesList::LibraryModule() {
+    return ModuleOfAddress(uint32_t(uintptr_t(reinterpret_cast<void*>(&TVelkorModulesList::LibraryModule))));
+}
+
+bool VelkorReadModuleBlock(HMODULE module, const std::string& fileName, TVelkorModuleOptions& options,
+                           TVelkorOptionBlockData& out) {
+    if (HRSRC res = FindResourceA(module, "VKDATA", MAKEINTRESOURCEA(10))) {
+        DWORD size = SizeofResource(module, res);
+        HGLOBAL g = LoadResource(module, res);
+        auto data = g ? static_cast<const uint8_t*>(LockResource(g)) : nullptr;
+        if (data && size >= 4 && VelkorIsReadable(data, size)) {
+            TVelkorReader magic(data, size);
+            if (magic.U32() == OptionBlockMagic) return ReadVelkorResourceBlock(data, size, options, out);
+        }
+    }
+    std::vector<uint8_t> tail;
+    if (ReadFileTail(fileName, tail)) return ReadVelkorAppendedBlock(tail.data(), tail.size(), options, out);
+    options.SetDefaults();
+    out = TVelkorOptionBlockData{};
+    return false;
+}
+
+std::unique_ptr<TVelkorModuleInfo> TVelkorModulesList::MakeRecord(HMODULE handle, bool full) {
+    auto r = std::make_unique<TVelkorModuleInfo>();
+    r->Handle = handle;
+    r->FileName = ModuleFileName(handle);
+    if (r->FileName.empty()) return nullptr;
+    FileTime(r->FileName, r->FileTime, &r->Size);
+    r->Options = std::make_unique<TVelkorModuleOptionsEx>(r->FileName, 1);
+    r->OptionsVersion = int16_t(VelkorOptionsVersion);
+    if (!full) return r;
+    ReadVersion(r->FileName, *r);
+    ReadExports(handle, r->Functions);
+    r->Kind = ModuleKind(handle);
+    TVelkorOptionBlockData block;
+    if (VelkorReadModuleBlock(handle, r->FileName, *r->Options, block)) {
+        r->OptionsVersion = int16_t(block.Version);
+        r->Stamp = block.Stamp;
+        r->HasDebugData = !block.DebugData.empty();
+        r->DebugData = std::move(block.DebugData);
+    }
+    // Another module's published options replace those of its block.
+    std::vector<uint8_t> share;
+    if (handle != LibraryModule() && VelkorReadModuleShare(handle, share) && share.size() > 1 && share[0] != 0) {
+        TVelkorReader in(share.data() + 1, share.size() - 1);
+        try {
+            r->Options->LoadFromStream(in, VelkorOptionsVersion);
+        } catch (const EVelkorFormat&) {
+            r->Options->SetDefaults();
+        }
+    }
+    return r;
+}
+
+TVelkorModuleInfo* TVelkorModulesList::ByHandle(HMODULE handle) {
+    if (!handle) return nullptr;
+    auto it = std::find_if(FItems.begin(), FItems.end(), [&](const auto& r) { return r->Handle == handle; });
+    if (it != FItems.end() && ((*it)->Kind != mkUnknown || FRefreshing)) return it->get();
+    auto record = MakeRecord(handle, !FRefreshing);
+    if (!record) return nullptr;
+    if (it != FItems.end()) {
+        *it = std::move(record);
+        return it->get();
+    }
+    TVelkorModuleInfo* made = record.get();
+    FItems.push_back(std::move(record));
+    std::sort(FItems.begin(), FItems.end(), [](const auto& a, const auto& b) { return a->Handle < b->Handle; });
+    return made;
+}
+
+TVelkorModuleInfo* TVelkorModulesList::ByAddress(uint32_t address) { return ByHandle(ModuleOfAddress(address)); }
+
+void TVelkorModulesList::Refresh() {
+    std::vector<HMODULE> loaded = LoadedModules();
+    std::sort(loaded.begin(), loaded.end());
+    FItems.erase(std::remove_if(FItems.begin(), FItems.end(),
+                                [&](const auto& r) { return !std::binary_search(loaded.begin(), loaded.end(), r->Handle); }),
+                 FItems.end());
+    FRefreshing = true;
+    for (HMODULE m : loaded) ByHandle(m);
+    FRefreshing = false;
+}
+
+void TVelkorModulesList::DropStale() {
+    FItems.erase(std::remove_if(FItems.begin(), FItems.end(), [](const auto& r) {
+                     FILETIME t;
+                     return !FileTime(r->FileName, t, nullptr) || CompareFileTime(&t, &r->FileTime) != 0;
+                 }),
+                 FItems.end());
+}
+
+void TVelkorModulesList::Resolve(uint32_t address, TVelkorDebugInfo& info) {
+    TVelkorModuleInfo* m = ByAddress(address);
+    if (m && m->HasDebugData) {
+        TVelkorDebugData dd(m->DebugData.data(), m->DebugData.size(), uint16_t(m->OptionsVersion));
+        if (dd.Lookup(uint32_t(uintptr_t(m->Handle)), address, info)) {
+            info.Module = m;
+            return;
+        }
+    }
+    info = TVelkorDebugInfo{};
+    info.Address = address;
+    if (!m) return;
+    info.Module = m;
+    info.Kind = dikModule;
+    const TVelkorFunctionsList& f = m->Functions;
+    auto it = std::upper_bound(f.begin(), f.end(), address,
+                               [](uint32_t a, const TVelkorFunctionInfo& fi) { return a < fi.Address; });
+    if (it == f.begin()) return;
+    --it;
+    if (address <= it->Address + it->Size) VelkorParseExportName(it->Name, info);
+}
+
+TVelkorStackList TVelkorModulesList::ScanStack(uint32_t exceptionAddress, uint32_t start, uint32_t end) {
+    TVelkorStackList list;
+    if (exceptionAddress) {
+        list.emplace_back();
+        Resolve(exceptionAddress, list.back());
+    }
+    TVelkorSafeMemory memory;
+    for (uint32_t a : VelkorScanStack(memory, start, end)) {
+        list.emplace_back();
+        Resolve(a, list.back());
+    }
+    return list;
+}
+
+void* TVelkorModulesList::ProcAddress(HMODULE module, const std::string& fullName) {
+    TVelkorModuleInfo* m = ByHandle(module);
+    if (!m || !m->HasDebugData) return nullptr;
+    TVelkorDebugData dd(m->DebugData.data(), m->DebugData.size(), uint16_t(m->OptionsVersion));
+    return reinterpret_cast<void*>(uintptr_t(dd.ProcAddress(uint32_t(uintptr_t(m->Handle)), fullName)));
+}
+
+// ---- module share ----
+
+std::string VelkorModuleShareName(DWORD processId, HMODULE module) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%08lX%08lXMODULE", processId, static_cast<unsigned long>(uintptr_t(module)));
+    return buf;
+}
+
+bool VelkorWriteModuleShare(HMODULE module, const std::vector<uint8_t>& data) {
+    auto old = GShares.find(module);
+    if (old != GShares.end()) {
+        CloseHandle(old->second.Mapping);
+        GShares.erase(old);
+    }
+    const std::string name = VelkorModuleShareName(GetCurrentProcessId(), module);
+    const DWORD total = DWORD(data.size() + 4);
+    HANDLE h = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, total, name.c_str());
+    if (!h) return false;
+    bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
+    auto view = static_cast<uint8_t*>(MapViewOfFile(h, FILE_MAP_WRITE, 0, 0, 0));
+    if (!view) {
+        CloseHandle(h);
+        return false;
+    }
+    uint32_t usable = uint32_t(data.size());
+    if (existed) {
+        // Someone else still holds the old block: keep its size, write what fits.
+        MEMORY_BASIC_INFORMATION mbi;
+        VirtualQuery(view, &mbi, sizeof mbi);
+        usable = std::min<uint32_t>(usable, uint32_t(mbi.RegionSize) - 4);
+    }
+    std::memcpy(view, &usable, 4);
+    std::memcpy(view + 4, data.data(), usable);
+    UnmapViewOfFile(view);
+    GShares[module] = {h};
+    return true;
+}
+
+bool VelkorReadModuleShare(HMODULE module, std::vector<uint8_t>& data) {
+    const std::string name = VelkorModuleShareName(GetCurrentProcessId(), module);
+    HANDLE h = OpenFileMappingA(FILE_MAP_READ, FALSE, name.c_str());
+    if (!h) return false;
+    bool ok = false;
+    if (auto view = static_cast<const uint8_t*>(MapViewOfFile(h, FILE_MAP_READ, 0, 0, 0))) {
+        MEMORY_BASIC_INFORMATION mbi;
+        uint32_t size = 0;
+        if (VirtualQuery(view, &mbi, sizeof mbi) == sizeof mbi && mbi.RegionSize >= 4) {
+            std::memcpy(&size, view, 4);
+            if (size <= mbi.RegionSize - 4) {
+                data.assign(view + 4, view + 4 + size);
+                ok = true;
+            }
+        }
+        UnmapViewOfFile(view);
+    }
+    CloseHandle(h);
+    return ok;
+}
+
+void VelkorCloseModuleShares() {
+    for (auto& [m, s] : GShares) CloseHandle(s.Mapping);
+    GShares.clear();
+}
+
+namespace {
+
+class TWinOptionsHost : public TVelkorOptionsHost {
+public:
+    void (*Watchdog)(bool) = nullptr;
+    bool IsLibraryModule(const std::string& file) override {
+        HMODULE lib = TVelkorModulesList::LibraryModule();
+        return lib && lstrcmpiA(ModuleFileName(lib).c_str(), file.c_str()) == 0;
+    }
+    void Publish(const std::string& file, const std::vector<uint8_t>& block) override {
+        if (HMODULE m = GetModuleHandleA(file.c_str())) VelkorWriteModuleShare(m, block);
+    }
+    void SetFreezeWatchdog(bool run) override {
+        if (Watchdog) Watchdog(run);
+    }
+};
+
+TWinOptionsHost GWinHost;
+
+} // namespace
+
+void VelkorInstallOptionsHost(void (*watchdog)(bool run)) {
+    GWinHost.Watchdog = watchdog;
+    SetVelkorOptionsHost(&GWinHost);
+}

@@ -1,0 +1,29 @@
+# Windows tests: the program carries its own option block and debug data (appended by
+# zint_embed_crash_data), a version resource, and is run under Wine.
+zint_add_test(crash_win_tests
+  SOURCES test_hooks_win.cpp test_modules_win.cpp test_stack_win.cpp StackChain.cpp
+          crash_win_tests.rc
+  LIBS zint_crash)
+zint_embed_crash_data(crash_win_tests OPTIONS ${CMAKE_CURRENT_SOURCE_DIR}/test_options.txt)
+
+# A program whose option block is the "VKDATA" resource.
+set(block ${CMAKE_CURRENT_BINARY_DIR}/vkdata_resource.bin)
+add_custom_command(OUTPUT ${block}
+  COMMAND ${ZINT_CRASH_TOOL} block ${block} --options ${CMAKE_CURRENT_SOURCE_DIR}/test_options.txt
+  DEPENDS zint_host_tools ${CMAKE_CURRENT_SOURCE_DIR}/test_options.txt
+  VERBATIM)
+add_custom_target(crash_resource_block DEPENDS ${block})
+zint_add_test(crash_resource_tests
+  SOURCES test_resource_win.cpp crash_resource_tests.rc
+  LIBS zint_crash)
+add_dependencies(crash_resource_tests crash_resource_block)
+target_include_directories(crash_resource_tests PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
+set_source_files_properties(crash_resource_tests.rc PROPERTIES OBJECT_DEPENDS ${block})
+
+# The embedded debug data names the same file, procedure and line as addr2line.
+find_program(ZINT_PYTHON3 python3)
+if(ZINT_PYTHON3)
+  add_test(NAME crash_debug_data_vs_addr2line
+    COMMAND ${ZINT_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/check_debug_data.py
+            ${ZINT_CRASH_TOOL} $<TARGET_FILE:crash_win_tests> ${CMAKE_SOURCE_DIR} ${ZINT_CRASH_TRIPLE}-)
+endif()
