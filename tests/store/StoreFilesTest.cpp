@@ -1,0 +1,204 @@
+// The stores against real files in a temporary folder: missing files, unreadable
+// files, and saves that fail at each step.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "store/UProjects.h"
+#include "store/UStoreFile.h"
+#include "store/StoreTestSupport.h"
+
+namespace {
+const std::string kOldCategories = "Old\r\n";
+const std::string kOldProjects = "Header^Old^Old^^^\r\n^False^,^keep me^,^^,^^,^^\r\nEndProject\r\n";
+const std::string kOldHours = "1/1/2027^9:00 AM^old^\r\n";
+
+void WriteOldFiles(const TTempFolder& dir) {
+  dir.Write(CategoriesFileName, kOldCategories);
+  dir.Write(ProjectsFileName, kOldProjects);
+  dir.Write(HoursFileName, kOldHours);
+}
+
+void ExpectOldFiles(const TTempFolder& dir) {
+  EXPECT_EQ(dir.Read(CategoriesFileName), kOldCategories);
+  EXPECT_EQ(dir.Read(ProjectsFileName), kOldProjects);
+  EXPECT_EQ(dir.Read(HoursFileName), kOldHours);
+}
+
+// Stores whose every file spans several write blocks.
+void FillLarge(TProjects& s, THours& h) {
+  s.Categories = {"New"};
+  auto p = std::make_unique<TProject>();
+  p->Name = "New";
+  p->Category = "New";
+  for (int i = 0; i < 2000; ++i) {
+    const std::string n = std::to_string(i);
+    if (i > 0) s.Categories.push_back("category " + n + std::string(40, 'c'));
+    p->Tasks.Add("t", std::make_unique<TTask>(false, "task " + n, std::string(60, 'n'), "", ""));
+    auto a = std::make_unique<TToDoHour>();
+    a->Day = "1/1/2027";
+    a->Hour = n;
+    a->Action = std::string(60, 'a');
+    h.Add(a->Day + "-" + a->Hour, std::move(a));
+  }
+  s.Add(p->Name, std::move(p));
+}
+
+struct TFaultGuard {
+  explicit TFaultGuard(TStoreWriteFault f) { SetStoreWriteFault(std::move(f)); }
+  ~TFaultGuard() { SetStoreWriteFault({}); }
+};
+}  // namespace
+
+TEST(StoreFiles, MissingFilesChangeNothing) {
+  TTempFolder dir;
+  TProjects s;
+  s.Categories = {"kept"};
+  THours h;
+  EXPECT_NO_THROW(s.LoadCategories(dir.Folder()));
+  EXPECT_NO_THROW(s.LoadProjects(dir.Folder()));
+  EXPECT_NO_THROW(h.LoadHours(dir.Folder()));
+  EXPECT_EQ(s.Categories, std::vector<std::string>{"kept"});
+  EXPECT_EQ(s.Count(), 0);
+  EXPECT_EQ(h.Count(), 0);
+  EXPECT_NO_THROW(s.LoadProjects(dir.File("no such folder") + "/"));
+}
+
+TEST(StoreFiles, SaveAndLoadThroughFiles) {
+  TTempFolder dir;
+  TProjects s;
+  s.Categories = {"Ebooks", ""};
+  auto p = std::make_unique<TProject>();
+  p->Name = "Site";
+  p->Category = "Ebooks";
+  p->Tasks.Add("desc", std::make_unique<TTask>(false, "desc", "two\r\nlines", "", ""));
+  s.Add("Site", std::move(p));
+  THours h;
+  auto a = std::make_unique<TToDoHour>();
+  a->Day = "1/2/2027";
+  a->Hour = "9:00 AM";
+  a->Action = "Call";
+  h.Add("1/2/2027-9:00 AM", std::move(a));
+
+  s.SaveCategories(dir.Folder());
+  s.SaveProjects(dir.Folder());
+  h.SaveHours(dir.Folder());
+  EXPECT_EQ(dir.Read("categories.dat"), "Ebooks\r\n\r\n");
+  EXPECT_EQ(dir.Read("projects.dat"),
+            "Header^Site^Ebooks^^^\r\n^False^,^desc^,^%~two%0d%0alines^,^^,^^\r\nEndProject\r\n");
+  EXPECT_EQ(dir.Read("Hours.dat"), "1/2/2027^9:00 AM^Call^\r\n");
+  EXPECT_EQ(dir.EntryCount(), 3);  // no temporary file left
+
+  TProjects back;
+  THours hback;
+  hback.LoadHours(dir.Folder());
+  back.LoadCategories(dir.Folder());
+  back.LoadProjects(dir.Folder());
+  EXPECT_EQ(back.Categories, s.Categories);
+  ASSERT_EQ(back.Count(), 1);
+  EXPECT_EQ(back.Items(0)->Tasks.Items(0)->Notes, "two\r\nlines");
+  ASSERT_EQ(hback.Count(), 1);
+  EXPECT_EQ(hback.Items(0)->Action, "Call");
+}
+
+TEST(StoreFiles, SavingEmptyStoresWritesThreeEmptyFiles) {
+  TTempFolder dir;
+  WriteOldFiles(dir);
+  TProjects s;
+  THours h;
+  s.SaveCategories(dir.Folder());
+  s.SaveProjects(dir.Folder());
+  h.SaveHours(dir.Folder());
+  for (const char* name : {CategoriesFileName, ProjectsFileName, HoursFileName}) {
+    EXPECT_TRUE(dir.Exists(name));
+    EXPECT_EQ(dir.Read(name), "") << name;
+  }
+  EXPECT_EQ(dir.EntryCount(), 3);
+}
+
+TEST(StoreFiles, UnreadableFileThrowsAndChangesNothing) {
+  TTempFolder dir;
+  dir.MakeFolder(CategoriesFileName);
+  dir.MakeFolder(ProjectsFileName);
+  dir.MakeFolder(HoursFileName);
+  TProjects s;
+  s.Categories = {"kept"};
+  THours h;
+  try {
+    s.LoadCategories(dir.Folder());
+    FAIL() << "no exception";
+  } catch (const EStoreError& e) {
+    EXPECT_NE(std::string(e.what()).find(dir.File(CategoriesFileName)), std::string::npos) << e.what();
+  }
+  EXPECT_THROW(s.LoadProjects(dir.Folder()), EStoreError);
+  EXPECT_THROW(h.LoadHours(dir.Folder()), EStoreError);
+  EXPECT_EQ(s.Categories, std::vector<std::string>{"kept"});
+  EXPECT_EQ(s.Count(), 0);
+}
+
+TEST(StoreFiles, FolderInPlaceOfFileStopsThatSaveOnly) {
+  TTempFolder dir;
+  dir.Write(CategoriesFileName, kOldCategories);
+  dir.MakeFolder(ProjectsFileName);
+  dir.Write(HoursFileName, kOldHours);
+  TProjects s;
+  THours h;
+  FillLarge(s, h);
+  s.SaveCategories(dir.Folder());
+  try {
+    s.SaveProjects(dir.Folder());
+    FAIL() << "no exception";
+  } catch (const EStoreError& e) {
+    const std::string msg = e.what();
+    EXPECT_EQ(msg.rfind("Cannot create file \"" + dir.File(ProjectsFileName) + "\"", 0), 0u) << msg;
+  }
+  EXPECT_EQ(dir.Read(CategoriesFileName), s.CategoriesText());  // written before the failure
+  EXPECT_EQ(dir.Read(HoursFileName), kOldHours);
+  EXPECT_EQ(dir.EntryCount(), 3);  // the temporary file is gone
+}
+
+TEST(StoreFiles, WriteFailingMidwayKeepsEveryOldFile) {
+  // Each file fails once on its first block and once after its first block.
+  for (size_t failAt : {size_t(0), StoreWriteBlock}) {
+    for (const char* name : {CategoriesFileName, ProjectsFileName, HoursFileName}) {
+      TTempFolder dir;
+      WriteOldFiles(dir);
+      TProjects s;
+      THours h;
+      FillLarge(s, h);
+      const std::string target = dir.File(name);
+      bool hit = false;
+      TFaultGuard guard([&](const std::string& path, size_t written) {
+        if (path != target || written < failAt) return false;
+        hit = true;
+        return true;
+      });
+      EXPECT_THROW(
+          {
+            if (std::string(name) == CategoriesFileName) s.SaveCategories(dir.Folder());
+            if (std::string(name) == ProjectsFileName) s.SaveProjects(dir.Folder());
+            if (std::string(name) == HoursFileName) h.SaveHours(dir.Folder());
+          },
+          EStoreError)
+          << name << " at " << failAt;
+      EXPECT_TRUE(hit);
+      ExpectOldFiles(dir);
+      EXPECT_EQ(dir.EntryCount(), 3);
+    }
+  }
+}
+
+#ifndef _WIN32
+TEST(StoreFiles, ExactFileNamesOnCaseSensitiveFileSystems) {
+  TTempFolder dir;
+  dir.Write("Categories.dat", "A\r\n");
+  dir.Write("hours.dat", "1/1/2027^9:00 AM^x^\r\n");
+  TProjects s;
+  THours h;
+  s.LoadCategories(dir.Folder());
+  h.LoadHours(dir.Folder());
+  EXPECT_TRUE(s.Categories.empty());
+  EXPECT_EQ(h.Count(), 0);
+}
+#endif
