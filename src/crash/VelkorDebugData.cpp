@@ -79,7 +79,9 @@ bool TVelkorDebugData::Lookup(uint32_t handle, uint32_t address, TVelkorDebugInf
         SkipNameTable(in, FVersion);
         int32_t units = in.I32();
         for (int32_t u = 0; u < units; ++u) {
-            std::string unit = in.ShortName();
+            // The name is read only for the unit that covers the address.
+            const size_t namePos = in.Position();
+            in.Skip(in.U8());
             int32_t firstLine = in.I32();
             uint32_t start = in.U32();
             uint32_t size = in.U32();
@@ -110,6 +112,9 @@ bool TVelkorDebugData::Lookup(uint32_t handle, uint32_t address, TVelkorDebugInf
                 q += e.AddrStep;
             }
             if (!found && !InRange(a, q, end - 1)) continue;
+            TVelkorReader nameAt(FData, FSize);
+            nameAt.Skip(namePos);
+            std::string unit = nameAt.ShortName();
             if (unit.find('.') == std::string::npos) unit += ".src";
             info.Kind = dikDebugData;
             info.Address = address;

@@ -1,5 +1,6 @@
 #include "crash/VelkorHook.h"
 
+#include "crash/VelkorPe_win.h"
 #include "crash/VelkorSafeRead_win.h"
 
 #include <windows.h>
@@ -18,10 +19,8 @@ std::string Format(const char* fmt, const std::string& arg) {
     return buf;
 }
 
-bool IsNtFamily() { return (GetVersion() & 0x80000000u) == 0; }
-
 // The shared system area of the 9x family: code there is seen by every process.
-bool InSharedArea(const void* p) { return !IsNtFamily() && uintptr_t(p) >= 0x80000000u; }
+bool InSharedArea(const void* p) { return !VelkorIsNtFamily() && uintptr_t(p) >= 0x80000000u; }
 
 bool InLoadedModule(const void* p, size_t len) {
     MEMORY_BASIC_INFORMATION mbi;
@@ -150,19 +149,10 @@ struct TImportHook {
 };
 std::vector<TImportHook> GImports;
 
-const IMAGE_NT_HEADERS* NtHeaders(HMODULE m) {
-    auto base = reinterpret_cast<const uint8_t*>(m);
-    auto dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    if (!VelkorIsReadable(dos, sizeof *dos) || dos->e_magic != IMAGE_DOS_SIGNATURE) return nullptr;
-    auto nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    if (!VelkorIsReadable(nt, sizeof *nt) || nt->Signature != IMAGE_NT_SIGNATURE) return nullptr;
-    return nt;
-}
-
 // Writes `to` into every import slot of `module` that holds `from` or, when `function`
 // is given, that imports `function` from `dll` by name. Returns the slots changed.
 int PatchImportSlots(HMODULE module, const std::string& dll, const char* function, void* from, void* to) {
-    const IMAGE_NT_HEADERS* nt = NtHeaders(module);
+    const IMAGE_NT_HEADERS* nt = VelkorNtHeaders(module);
     if (!nt) return 0;
     const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     if (!dir.VirtualAddress || !dir.Size) return 0;
@@ -192,12 +182,6 @@ int PatchImportSlots(HMODULE module, const std::string& dll, const char* functio
     return patched;
 }
 
-std::string ModuleFileName(HMODULE m) {
-    char buf[MAX_PATH] = {};
-    GetModuleFileNameA(m, buf, sizeof buf);
-    return buf;
-}
-
 } // namespace
 
 EProcNull::EProcNull(const std::string& name)
@@ -211,7 +195,11 @@ void* HookProcedure(void* target, void* replacement, const std::string& name) {
     target = FollowJumpStub(target);
     replacement = FollowJumpStub(replacement);
     if (!target) throw EProcNull(name);
-    if (InSharedArea(target)) throw ESharedArea(name);
+    if (InSharedArea(target)) {
+        MEMORY_BASIC_INFORMATION mbi{};
+        VirtualQuery(target, &mbi, sizeof mbi);
+        throw ESharedArea(VelkorModuleFileName(static_cast<HMODULE>(mbi.AllocationBase)));
+    }
     auto* h = new THookRecord;
     InitializeCriticalSection(&h->Lock);
     h->Target = static_cast<uint8_t*>(target);
@@ -274,7 +262,7 @@ bool HookImport(const std::vector<std::string>& modules, const std::string& dll,
     for (const std::string& m : modules) {
         HMODULE module = m.empty() ? GetModuleHandleA(nullptr) : GetModuleHandleA(m.c_str());
         if (!module) continue;
-        if (InSharedArea(module)) throw ESharedArea(ModuleFileName(module));
+        if (InSharedArea(module)) throw ESharedArea(VelkorModuleFileName(module));
         if (!previous) throw EProcNull(name);
         int n = PatchImportSlots(module, dll, function.c_str(), previous, replacement);
         if (n > 0) {

@@ -1,5 +1,6 @@
 #include "crash/VelkorModules_win.h"
 
+#include "crash/VelkorPe_win.h"
 #include "crash/VelkorSafeRead_win.h"
 #include "crash/VelkorStackScan.h"
 #include "crash/VelkorStream.h"
@@ -12,30 +13,6 @@
 #include <map>
 
 namespace {
-
-const IMAGE_NT_HEADERS* NtHeaders(HMODULE m) {
-    auto base = reinterpret_cast<const uint8_t*>(m);
-    auto dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    if (!VelkorIsReadable(dos, sizeof *dos) || dos->e_magic != IMAGE_DOS_SIGNATURE) return nullptr;
-    auto nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    if (!VelkorIsReadable(nt, sizeof *nt) || nt->Signature != IMAGE_NT_SIGNATURE) return nullptr;
-    return nt;
-}
-
-// "\\?\C:\x" and "\??\C:\x" become "C:\x".
-std::string CleanFileName(std::string name) {
-    if (name.size() > 1 && (name[0] == '\\' || name[0] == '/') && name.find('?') != std::string::npos) {
-        size_t colon = name.find(':');
-        if (colon != std::string::npos && colon > 0) name = name.substr(colon - 1);
-    }
-    return name;
-}
-
-std::string ModuleFileName(HMODULE m) {
-    char buf[MAX_PATH + 1] = {};
-    DWORD n = GetModuleFileNameA(m, buf, MAX_PATH);
-    return n ? CleanFileName(std::string(buf, n)) : std::string();
-}
 
 void ReadVersion(const std::string& file, TVelkorModuleInfo& r) {
     DWORD dummy = 0;
@@ -79,7 +56,7 @@ uint32_t RoutineSize(const uint8_t* p, const uint8_t* codeEnd) {
 }
 
 void ReadExports(HMODULE m, TVelkorFunctionsList& out) {
-    const IMAGE_NT_HEADERS* nt = NtHeaders(m);
+    const IMAGE_NT_HEADERS* nt = VelkorNtHeaders(m);
     if (!nt) return;
     auto base = reinterpret_cast<const uint8_t*>(m);
     const uint32_t imageSize = nt->OptionalHeader.SizeOfImage;
@@ -98,6 +75,12 @@ void ReadExports(HMODULE m, TVelkorFunctionsList& out) {
         size_t maxLen = imageSize - names[i];
         std::string n(name, strnlen(name, maxLen));
         auto addr = reinterpret_cast<const uint8_t*>(GetProcAddress(m, n.c_str()));
+        // The 9x family hands out "push address; jmp" thunks instead of the routine.
+        if (addr && !VelkorIsNtFamily() && VelkorIsReadable(addr, 6) && addr[0] == 0x68 && addr[5] == 0xE9) {
+            uint32_t pushed;
+            std::memcpy(&pushed, addr + 1, 4);
+            addr = reinterpret_cast<const uint8_t*>(uintptr_t(pushed));
+        }
         // Forwarded exports lie in other modules; only this module's code is listed.
         if (!addr || addr < base + codeFirst || addr >= base + codeEnd) continue;
         out.push_back({n, uint32_t(uintptr_t(addr)), RoutineSize(addr, base + codeEnd)});
@@ -106,7 +89,7 @@ void ReadExports(HMODULE m, TVelkorFunctionsList& out) {
 }
 
 uint8_t ModuleKind(HMODULE m) {
-    const IMAGE_NT_HEADERS* nt = NtHeaders(m);
+    const IMAGE_NT_HEADERS* nt = VelkorNtHeaders(m);
     if (!nt || !(nt->FileHeader.Characteristics & IMAGE_FILE_DLL)) return mkExecutable;
     if (FindResourceA(m, "PACKAGEINFO", MAKEINTRESOURCEA(10)) &&
         FindResourceA(m, "PACKAGEOPTIONS", MAKEINTRESOURCEA(10)))
@@ -215,7 +198,7 @@ bool VelkorReadModuleBlock(HMODULE module, const std::string& fileName, TVelkorM
 std::unique_ptr<TVelkorModuleInfo> TVelkorModulesList::MakeRecord(HMODULE handle, bool full) {
     auto r = std::make_unique<TVelkorModuleInfo>();
     r->Handle = handle;
-    r->FileName = ModuleFileName(handle);
+    r->FileName = VelkorModuleFileName(handle);
     if (r->FileName.empty()) return nullptr;
     FileTime(r->FileName, r->FileTime, &r->Size);
     r->Options = std::make_unique<TVelkorModuleOptionsEx>(r->FileName, 1);
@@ -395,7 +378,7 @@ public:
     void (*Watchdog)(bool) = nullptr;
     bool IsLibraryModule(const std::string& file) override {
         HMODULE lib = TVelkorModulesList::LibraryModule();
-        return lib && lstrcmpiA(ModuleFileName(lib).c_str(), file.c_str()) == 0;
+        return lib && lstrcmpiA(VelkorModuleFileName(lib).c_str(), file.c_str()) == 0;
     }
     void Publish(const std::string& file, const std::vector<uint8_t>& block) override {
         if (HMODULE m = GetModuleHandleA(file.c_str())) VelkorWriteModuleShare(m, block);
