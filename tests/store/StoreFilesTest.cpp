@@ -40,9 +40,10 @@ void FillLarge(TProjects& s, THours& h) {
     a->Day = "1/1/2027";
     a->Hour = n;
     a->Action = std::string(60, 'a');
-    h.Add(a->Day + "-" + a->Hour, std::move(a));
+    const std::string key = a->Day + "-" + a->Hour;  // before the move
+    h.Add(key, std::move(a));
   }
-  s.Add(p->Name, std::move(p));
+  s.Add("New", std::move(p));
 }
 
 struct TFaultGuard {

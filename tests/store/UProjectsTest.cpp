@@ -80,7 +80,8 @@ TEST(THours, IndexOfIgnoresCaseAndFindsTheFirst) {
     h->Day = "12/24/2026";
     h->Hour = "10:00 AM";
     h->Action = action;
-    hours.Add(h->Day + "-" + h->Hour, std::move(h));
+    const std::string key = h->Day + "-" + h->Hour;  // before the move
+    hours.Add(key, std::move(h));
   }
   EXPECT_EQ(hours.IndexOf("12/24/2026-10:00 am"), 0);
   EXPECT_EQ(hours.IndexOf("12/24/2026-11:00 AM"), -1);
