@@ -1,0 +1,150 @@
+#include "imaging/VqGIFAnimator.h"
+
+#include <algorithm>
+
+#include "imaging/VqGIFGraphic.h"
+
+namespace {
+constexpr unsigned kMinDelay = 50;
+constexpr unsigned kMaxDelay = 10000;
+}  // namespace
+
+TVqGIFAnimator::TVqGIFAnimator(TComponent* AOwner) : TGraphicControl(AOwner) {
+  FWidth = FHeight = 105;
+  FTimer = new TTimer(this);
+  FTimer->SetEnabled(false);
+}
+
+TVqGIFAnimator::~TVqGIFAnimator() {
+  OnChange = OnFrameChanged = OnStart = OnStop = nullptr;
+  FTimer->SetEnabled(false);
+  FTimer->OnTimer = nullptr;
+}
+
+void TVqGIFAnimator::SetAnimate(bool V) {
+  if (V) {
+    FTimer->OnTimer = [this](TObject*) { TimerTick(); };
+    FTimer->SetEnabled(true);
+    FAnimate = FTimer->Enabled();
+    if (OnStart) OnStart(this);
+  } else {
+    FTimer->SetEnabled(false);
+    FTimer->OnTimer = nullptr;
+    FAnimate = false;
+    if (OnStop) OnStop(this);
+    Invalidate();
+  }
+}
+
+void TVqGIFAnimator::SetAutoSize(bool V) {
+  FAutoSize = V;
+  if (V && !FImage.Empty()) SetBounds(FLeft, FTop, FImage.ScreenWidth(), FImage.ScreenHeight());
+}
+
+void TVqGIFAnimator::SetCenter(bool V) {
+  if (V == FCenter) return;
+  FCenter = V;
+  Invalidate();
+}
+
+void TVqGIFAnimator::SetStretch(bool V) {
+  if (V == FStretch) return;
+  FStretch = V;
+  Invalidate();
+}
+
+void TVqGIFAnimator::SetTransparent(bool V) {
+  if (V == FTransparent) return;
+  FTransparent = V;
+  Invalidate();
+}
+
+void TVqGIFAnimator::SetFrameIndex(int Index) {
+  if (Index < 0 || Index >= FImage.FrameCount() || Index == FFrameIndex) return;
+  FFrameIndex = Index;
+  FTimer->SetInterval(FrameDelay(Index));
+  if (OnFrameChanged) OnFrameChanged(this);
+  Invalidate();
+}
+
+void TVqGIFAnimator::SetImage(const TGIFImage& Source) {
+  FImage = Source;
+  ImageChanged();
+}
+
+void TVqGIFAnimator::LoadFromFile(const std::string& FileName) {
+  try {
+    FImage.LoadFromFile(FileName);
+  } catch (...) {
+    ImageChanged();  // whatever was read before the failure replaces the old picture
+    throw;
+  }
+  ImageChanged();
+}
+
+void TVqGIFAnimator::ImageChanged() {
+  FComposer.Reset();
+  FBufferIndex = -1;
+  FFrameIndex = std::max(FImage.FrameIndex(), 0);
+  if (FFrameIndex < FImage.FrameCount()) FTimer->SetInterval(FrameDelay(FFrameIndex));
+  if (FAutoSize && !FImage.Empty()) SetBounds(FLeft, FTop, FImage.ScreenWidth(), FImage.ScreenHeight());
+  Invalidate();
+  if (OnChange) OnChange(this);
+}
+
+unsigned TVqGIFAnimator::FrameDelay(int N) const {
+  if (N < 0 || N >= FImage.FrameCount() || FImage.FrameCount() < 2) return 0;
+  return std::clamp<uint32_t>(FImage.Frames()[N].Delay, kMinDelay, kMaxDelay);
+}
+
+void TVqGIFAnimator::TimerTick() {
+  if (!Showing() || !FParent || !FParent->HandleAllocated() || FImage.FrameCount() < 2) return;
+  FFrameIndex = FFrameIndex + 1 >= FImage.FrameCount() ? 0 : FFrameIndex + 1;
+  FPaintingTick = true;
+  try {
+    if (OnFrameChanged) OnFrameChanged(this);
+    Repaint();
+  } catch (...) {
+    FPaintingTick = false;
+    throw;
+  }
+  FPaintingTick = false;
+  FTimer->SetInterval(FrameDelay(FFrameIndex));
+  if (!Loop && FFrameIndex == 0) SetAnimate(false);
+}
+
+void TVqGIFAnimator::Paint() {
+  TCanvas& canvas = Canvas();
+  // The parent paints its background and earlier controls into the same off-screen
+  // image first, so a transparent picture shows them without further work.
+  if (!FImage.Empty() && !FImage.Transparent()) {
+    canvas.Brush().SetColor(FColor);
+    canvas.FillRect(ClientRect());
+  }
+  if (FImage.Empty() || FImage.ScreenWidth() < 1 || FImage.ScreenHeight() < 1) return;
+
+  const TGIFScreen* screen;
+  try {
+    screen = &FComposer.Compose(FImage, FFrameIndex, ColorToGIFPixel(ColorToRGB(clWindow)));
+  } catch (const EGIFError&) {
+    // A frame without colours cannot be shown; painting must not fail on every redraw.
+    FComposer.Reset();
+    return;
+  }
+  if (screen->Pixels.empty()) return;
+  if (FBufferIndex != FComposer.CachedIndex()) {
+    GIFPixelsToBitmap(screen->Pixels.data(), screen->Width, screen->Height, FBuffer);
+    FBufferIndex = FComposer.CachedIndex();
+  }
+  TRect target;
+  if (FStretch)
+    target = ClientRect();
+  else if (FCenter)
+    target = Bounds((ClientWidth() - screen->Width) / 2, (ClientHeight() - screen->Height) / 2,
+                    screen->Width, screen->Height);
+  else
+    target = Bounds(0, 0, screen->Width, screen->Height);
+  FBuffer.Transparent = screen->TransparentColor.has_value() && FTransparent;
+  if (FBuffer.Transparent) FBuffer.TransparentColor = GIFPixelToColor(*screen->TransparentColor);
+  FBuffer.Draw(canvas, target);
+}

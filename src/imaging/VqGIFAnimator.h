@@ -1,0 +1,69 @@
+// TVqGIFAnimator: the windowless control that shows a GIF picture and plays its
+// frames. Ticks come from a window timer on the user-interface thread, so ticks,
+// painting and the frame index never race and need no lock.
+#pragma once
+
+#include <string>
+
+#include "imaging/VqGIF.h"
+#include "imaging/VqGIFCompose.h"
+#include "ui/ExtCtrls.h"
+
+class TVqGIFAnimator : public TGraphicControl {
+ public:
+  explicit TVqGIFAnimator(TComponent* AOwner);
+  ~TVqGIFAnimator() override;
+
+  bool Animate() const { return FAnimate; }
+  void SetAnimate(bool V);
+  // Ticks always run on the user-interface thread; kept for the window description.
+  bool AsyncDrawing = false;
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool V);
+  bool Center() const { return FCenter; }
+  void SetCenter(bool V);
+  bool Stretch() const { return FStretch; }
+  void SetStretch(bool V);
+  bool Transparent() const { return FTransparent; }
+  void SetTransparent(bool V);
+  // After the last frame the animation starts again.
+  bool Loop = true;
+
+  int FrameIndex() const { return FFrameIndex; }
+  // Ignored unless 0 <= Index < frame count and different from the current one.
+  void SetFrameIndex(int Index);
+
+  // The picture (owned). After changing it in place, call ImageChanged().
+  TGIFImage& Image() { return FImage; }
+  void SetImage(const TGIFImage& Source);
+  // Loads a GIF file into the picture; throws EGIFError / EFOpenError like TGIFImage.
+  void LoadFromFile(const std::string& FileName);
+  void ImageChanged();
+
+  // Milliseconds frame N stays on screen: 0 for an invalid index or a picture of
+  // fewer than 2 frames, otherwise its delay held between 50 and 10000.
+  unsigned FrameDelay(int N) const;
+
+  // One timer tick: the next frame, painted at once. Public for tests.
+  void TimerTick();
+  TTimer* Timer() const { return FTimer; }
+
+  TNotifyEvent OnChange, OnFrameChanged, OnStart, OnStop;
+
+ protected:
+  void Paint() override;
+
+ private:
+  TGIFImage FImage;
+  TGIFComposer FComposer;
+  TBitmap FBuffer;
+  int FBufferIndex = -1;
+  TTimer* FTimer = nullptr;  // owned through the component tree
+  int FFrameIndex = 0;
+  bool FAnimate = false;
+  bool FAutoSize = true;
+  bool FCenter = false;
+  bool FStretch = false;
+  bool FTransparent = true;
+  bool FPaintingTick = false;
+};

@@ -1,0 +1,174 @@
+// The animator and the picture-loader class on real windows under Wine.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "imaging/GifWriter.h"
+#include "imaging/VqGIFAnimator.h"
+#include "imaging/VqGIFGraphic.h"
+#include "ui/Forms.h"
+
+using gifw::Bytes;
+using gifw::GifWriter;
+
+namespace {
+
+const std::vector<TGIFColor> kPalette = gifw::Palette(4);
+
+GifWriter::Image Solid(int w, int h, uint8_t index) {
+  GifWriter::Image img;
+  img.width = w;
+  img.height = h;
+  img.pixels.assign(size_t(w) * h, index);
+  return img;
+}
+
+// Frames of solid colours 1, 2, 3 with the given delays (hundredths of a second).
+TGIFImage Animation(const std::vector<int>& delaysCs, int w = 468, int h = 60) {
+  GifWriter out(w, h, kPalette);
+  for (size_t i = 0; i < delaysCs.size(); ++i)
+    out.GraphicControl(delaysCs[i], 1).Frame(Solid(w, h, uint8_t(1 + i % 3)));
+  const Bytes data = out.Finish();
+  TGIFImage gif;
+  gif.LoadGIF(data.data(), data.size());
+  return gif;
+}
+
+class Animator : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Application->Initialize();
+    form = new TForm(Application);
+    form->SetBounds(100, 100, 600, 200);
+    gif = new TVqGIFAnimator(form);
+    gif->SetParent(form);
+    gif->SetBounds(10, 20, 50, 50);
+  }
+  void TearDown() override { form->Free(); }
+  // The colour the animator paints at (x, y) of its client area.
+  uint32_t PaintedAt(int x, int y) {
+    TBitmap target(gif->Width(), gif->Height());
+    gif->PaintTo(target.Canvas().Handle());
+    GdiFlush();
+    return target.ScanLine(y)[x] & 0xFFFFFF;
+  }
+  TForm* form = nullptr;
+  TVqGIFAnimator* gif = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Animator, FrameDelaysAreHeldBetween50msAnd10s) {
+  gif->SetImage(Animation({0, 7, 2000, 1000}));
+  EXPECT_EQ(gif->FrameDelay(0), 50u);
+  EXPECT_EQ(gif->FrameDelay(1), 70u);
+  EXPECT_EQ(gif->FrameDelay(2), 10000u);  // 20 s, not wrapped
+  EXPECT_EQ(gif->FrameDelay(3), 10000u);
+  EXPECT_EQ(gif->FrameDelay(4), 0u);
+  EXPECT_EQ(gif->FrameDelay(-1), 0u);
+  gif->SetImage(Animation({100}));
+  EXPECT_EQ(gif->FrameDelay(0), 0u);  // a single frame never ticks
+}
+
+TEST_F(Animator, AutoSizeTakesTheLogicalScreen) {
+  int changes = 0;
+  gif->OnChange = [&](TObject*) { ++changes; };
+  gif->SetImage(Animation({10, 20}));
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(gif->Left(), 10);
+  EXPECT_EQ(gif->Top(), 20);
+  EXPECT_EQ(gif->Width(), 468);
+  EXPECT_EQ(gif->Height(), 60);
+  EXPECT_EQ(gif->FrameIndex(), 0);
+  EXPECT_EQ(gif->Timer()->Interval(), 100u);
+}
+
+TEST_F(Animator, TicksAdvanceAndStopWithoutLoop) {
+  form->Show();
+  gif->SetImage(Animation({10, 30, 5}));
+  int starts = 0, stops = 0, changes = 0;
+  gif->OnStart = [&](TObject*) { ++starts; };
+  gif->OnStop = [&](TObject*) { ++stops; };
+  gif->OnFrameChanged = [&](TObject*) { ++changes; };
+  gif->SetAnimate(true);
+  EXPECT_TRUE(gif->Animate());
+  EXPECT_TRUE(gif->Timer()->Enabled());
+  EXPECT_EQ(starts, 1);
+  gif->Loop = false;
+  gif->TimerTick();
+  EXPECT_EQ(gif->FrameIndex(), 1);
+  EXPECT_EQ(gif->Timer()->Interval(), 300u);
+  EXPECT_EQ(PaintedAt(5, 5), GIFPixel(kPalette[2]));
+  gif->TimerTick();
+  EXPECT_EQ(gif->Timer()->Interval(), 50u);
+  gif->TimerTick();  // wraps to frame 0: without Loop the animation ends there
+  EXPECT_EQ(gif->FrameIndex(), 0);
+  EXPECT_FALSE(gif->Animate());
+  EXPECT_FALSE(gif->Timer()->Enabled());
+  EXPECT_EQ(stops, 1);
+  EXPECT_EQ(changes, 3);
+  EXPECT_EQ(PaintedAt(5, 5), GIFPixel(kPalette[1]));
+}
+
+TEST_F(Animator, HiddenAnimatorDoesNoWork) {
+  form->Show();
+  gif->SetImage(Animation({10, 10}));
+  gif->SetAnimate(true);
+  gif->Hide();
+  gif->TimerTick();
+  EXPECT_EQ(gif->FrameIndex(), 0);
+  gif->Show();
+  gif->TimerTick();
+  EXPECT_EQ(gif->FrameIndex(), 1);
+}
+
+TEST_F(Animator, FrameIndexAndPlacement) {
+  gif->SetImage(Animation({10, 10}, 4, 2));
+  gif->SetAutoSize(false);
+  gif->SetBounds(10, 20, 10, 6);
+  gif->SetFrameIndex(1);
+  EXPECT_EQ(gif->FrameIndex(), 1);
+  gif->SetFrameIndex(5);
+  EXPECT_EQ(gif->FrameIndex(), 1);
+  gif->SetColor(clWhite);
+  EXPECT_EQ(PaintedAt(1, 1), GIFPixel(kPalette[2]));
+  EXPECT_EQ(PaintedAt(8, 4), 0xFFFFFFu);  // outside the picture: the control's colour
+  gif->SetCenter(true);
+  EXPECT_EQ(PaintedAt(1, 1), 0xFFFFFFu);
+  EXPECT_EQ(PaintedAt(3, 2), GIFPixel(kPalette[2]));
+  gif->SetStretch(true);
+  EXPECT_EQ(PaintedAt(9, 5), GIFPixel(kPalette[2]));
+}
+
+TEST(GIFPicture, LoadsThroughThePictureLoader) {
+  RegisterGIFPicture();
+  GifWriter out(6, 3, kPalette);
+  out.GraphicControl(5, 0, 0).Frame(Solid(6, 3, 2));
+  const Bytes data = out.Finish();
+  const std::string path = ::testing::TempDir() + "picture_test.gif";
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
+                                               std::streamsize(data.size()));
+  TPicture picture;
+  picture.LoadFromFile(path);
+  auto* graphic = dynamic_cast<TGIFGraphic*>(picture.Graphic());
+  ASSERT_NE(graphic, nullptr);
+  EXPECT_EQ(picture.Width(), 6);
+  EXPECT_EQ(picture.Height(), 3);
+  TBitmap target(6, 3);
+  target.Canvas().Brush().SetColor(clWhite);
+  target.Canvas().FillRect(Rect(0, 0, 6, 3));
+  target.Canvas().StretchDraw(Rect(0, 0, 6, 3), *graphic);
+  GdiFlush();
+  EXPECT_EQ(target.ScanLine(1)[1] & 0xFFFFFF, GIFPixel(kPalette[2]));
+
+  std::ofstream(path, std::ios::binary) << "GIF12a";
+  try {
+    picture.LoadFromFile(path);
+    FAIL() << "loaded";
+  } catch (const EInvalidGraphic& e) {
+    EXPECT_STREQ(e.what(), "Unknown GIF image version");
+  }
+  std::remove(path.c_str());
+}
