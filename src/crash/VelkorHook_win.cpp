@@ -173,7 +173,7 @@ int PatchImportSlots(HMODULE module, const std::string& dll, const char* functio
                 uint32_t entry = reinterpret_cast<const uint32_t*>(base + namesRva)[i];
                 if (!(entry & IMAGE_ORDINAL_FLAG32) && inImage(entry + 2, 1)) {
                     const char* name = reinterpret_cast<const char*>(base + entry + 2);
-                    hit = std::strcmp(name, function) == 0;
+                    hit = std::strncmp(name, function, imageSize - (entry + 2)) == 0;
                 }
             }
             if (hit && slot[i] != to && WriteCode(&slot[i], &to, sizeof to)) ++patched;

@@ -64,7 +64,7 @@ void ReadExports(HMODULE m, TVelkorFunctionsList& out) {
     const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
     if (!dir.VirtualAddress || !inImage(dir.VirtualAddress, sizeof(IMAGE_EXPORT_DIRECTORY))) return;
     auto exp = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + dir.VirtualAddress);
-    if (!inImage(exp->AddressOfNames, exp->NumberOfNames * 4)) return;
+    if (exp->NumberOfNames > imageSize / 4 || !inImage(exp->AddressOfNames, exp->NumberOfNames * 4)) return;
     const uint32_t codeFirst = nt->OptionalHeader.BaseOfCode;
     const uint32_t codeEnd = std::min<uint32_t>(imageSize, codeFirst + nt->OptionalHeader.SizeOfCode);
     if (!VelkorIsReadable(base + codeFirst, codeEnd > codeFirst ? codeEnd - codeFirst : 0)) return;
