@@ -139,6 +139,11 @@ const TGIFBitmap& TGIFFrame::GetFrameBitmap(const TGIFProgress& progress, size_t
   return bmp;
 }
 
+void TGIFFrame::ReleaseBitmap() {
+  Bitmap_ = TGIFBitmap{};
+  Decoded_ = false;
+}
+
 // ---------------------------------------------------------------------------
 // Reading the file
 
@@ -423,7 +428,18 @@ void TGIFImage::LoadFromFile(const std::string& fileName) {
 }
 
 const TGIFBitmap& TGIFImage::GetFrameBitmap(int i) {
-  return Frames_.at(static_cast<size_t>(i)).GetFrameBitmap(OnProgress, MaxFramePixels);
+  TGIFFrame& frame = Frames_.at(static_cast<size_t>(i));
+  if (!frame.Decoded()) {
+    // Many large frames must not exhaust a 32-bit process: past the budget, drop
+    // the other frames' pixels.
+    size_t held = 0;
+    for (const TGIFFrame& f : Frames_) held += f.DecodedPixels();
+    const size_t need = std::min(size_t(frame.FrameWidth) * frame.FrameHeight, MaxFramePixels);
+    if (held + need > MaxDecodedPixels)
+      for (TGIFFrame& f : Frames_)
+        if (&f != &frame) f.ReleaseBitmap();
+  }
+  return frame.GetFrameBitmap(OnProgress, MaxFramePixels);
 }
 
 void TGIFImage::SetFrameIndex(int index) {

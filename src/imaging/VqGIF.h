@@ -27,6 +27,9 @@ inline constexpr const char* GIFFileDescription = "CompuServe GIF Image";
 // Decoded frames are capped at this many pixels: rows beyond it are dropped and the
 // frame is marked corrupted, so an absurd descriptor cannot exhaust a 32-bit process.
 inline constexpr size_t GIFMaxFramePixels = size_t(1) << 24;
+// Decoded pixels a picture holds at once before it drops other frames' bitmaps
+// (they are decoded again when next asked for).
+inline constexpr size_t GIFMaxDecodedPixels = size_t(1) << 26;
 
 struct TGIFColor {
   uint8_t R = 0, G = 0, B = 0;
@@ -88,6 +91,10 @@ struct TGIFFrame {
   const TGIFBitmap& GetFrameBitmap(const TGIFProgress& progress = {},
                                    size_t maxPixels = GIFMaxFramePixels);
   bool Decoded() const { return Decoded_; }
+  // Frees the decoded bitmap; the next GetFrameBitmap decodes again.
+  void ReleaseBitmap();
+  // Pixels held by the decoded bitmap.
+  size_t DecodedPixels() const { return Bitmap_.Pixels.size(); }
 
  private:
   TGIFBitmap Bitmap_;
@@ -116,7 +123,9 @@ class TGIFImage {
   std::vector<TGIFFrame>& Frames() { return Frames_; }
   const std::vector<TGIFFrame>& Frames() const { return Frames_; }
   // Decodes frame i on first use (see TGIFFrame::GetFrameBitmap); reports progress
-  // through OnProgress.
+  // through OnProgress. When the decoded frames would exceed MaxDecodedPixels the
+  // other frames' bitmaps are released first, so a reference returned here is
+  // valid until the next call. Throws std::out_of_range for a bad index.
   const TGIFBitmap& GetFrameBitmap(int i);
 
   // Logical screen size; 0 while the picture is empty.
@@ -150,6 +159,7 @@ class TGIFImage {
   TGIFProgress OnProgress;
   // Pixel limit for each decoded frame (see TGIFFrame::GetFrameBitmap).
   size_t MaxFramePixels = GIFMaxFramePixels;
+  size_t MaxDecodedPixels = GIFMaxDecodedPixels;
 
  private:
   friend class TGIFReader;

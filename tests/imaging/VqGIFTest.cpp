@@ -397,6 +397,25 @@ TEST(GIFDecode, AbsurdFrameSizeIsCapped) {
 
 // Hand-made code streams on a 4x2 frame; checks what is decoded and whether the
 // frame counts as damaged.
+TEST(GIFDecode, DecodedPixelBudget) {
+  GifWriter w(10, 10, gifw::Palette(4));
+  std::vector<GifWriter::Image> images;
+  for (int i = 0; i < 4; ++i) {
+    images.push_back(Img(10, 10, uint32_t(i)));
+    w.Frame(images.back());
+  }
+  TGIFImage gif;
+  gif.MaxDecodedPixels = 250;  // two and a half frames
+  const Bytes data = w.Finish();
+  gif.LoadGIF(data.data(), data.size());
+  gif.GetFrameBitmap(1);
+  gif.GetFrameBitmap(2);  // 300 pixels: the others go first
+  EXPECT_FALSE(gif.Frames()[0].Decoded());
+  EXPECT_FALSE(gif.Frames()[1].Decoded());
+  EXPECT_TRUE(gif.Frames()[2].Decoded());
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(gif.GetFrameBitmap(i).Pixels, images[i].pixels) << i;
+}
+
 TEST(GIFDecode, DamagedCodeStreams) {
   const struct {
     const char* what;
