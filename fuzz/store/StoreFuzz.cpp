@@ -1,0 +1,85 @@
+// Reads arbitrary bytes as one of the data files (chosen at build time). Whatever the
+// reader makes of them must survive a write and a second read unchanged.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/UProjects.h"
+#include "store/UUtils.h"
+#include "store/UValueEscape.h"
+
+namespace {
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+[[maybe_unused]] void CheckSameProjects(const TProjects& a, const TProjects& b) {
+  Check(a.Count() == b.Count());
+  for (int i = 0; i < a.Count(); ++i) {
+    const TProject& p = *a.Items(i);
+    const TProject& q = *b.Items(i);
+    Check(a.Labels(i) == p.Name && b.Labels(i) == q.Name);
+    Check(p.Name == q.Name && p.Category == q.Category && p.StartDate == q.StartDate &&
+          p.EndDate == q.EndDate && p.Tasks.Count() == q.Tasks.Count());
+    for (int t = 0; t < p.Tasks.Count(); ++t) {
+      const TTask& x = *p.Tasks.Items(t);
+      const TTask& y = *q.Tasks.Items(t);
+      Check(x.Done == y.Done && x.Description == y.Description && x.Notes == y.Notes &&
+            x.StartDate == y.StartDate && x.EndDate == y.EndDate);
+    }
+  }
+}
+
+[[maybe_unused]] void CheckSameHours(const THours& a, const THours& b) {
+  Check(a.Count() == b.Count());
+  for (int i = 0; i < a.Count(); ++i) {
+    const TToDoHour& x = *a.Items(i);
+    const TToDoHour& y = *b.Items(i);
+    Check(a.Labels(i) == x.Day + "-" + x.Hour && a.Labels(i) == b.Labels(i));
+    Check(x.Day == y.Day && x.Hour == y.Hour && x.Action == y.Action);
+  }
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+#if defined(STORE_FUZZ_PROJECTS)
+  TProjects first, second;
+  first.LoadProjectsFromText(text);
+  const std::string written = first.ProjectsText();
+  second.LoadProjectsFromText(written);
+  CheckSameProjects(first, second);
+  Check(second.ProjectsText() == written);
+#elif defined(STORE_FUZZ_HOURS)
+  THours first, second;
+  first.LoadHoursFromText(text);
+  const std::string written = first.HoursText();
+  second.LoadHoursFromText(written);
+  CheckSameHours(first, second);
+  Check(second.HoursText() == written);
+#elif defined(STORE_FUZZ_CATEGORIES)
+  TProjects first, second;
+  first.LoadCategoriesFromText(text);
+  const std::string written = first.CategoriesText();
+  second.LoadCategoriesFromText(written);
+  Check(first.Categories == second.Categories);
+  Check(second.CategoriesText() == written);
+#elif defined(STORE_FUZZ_CARET)
+  std::vector<std::string> fields, again;
+  fields.resize(ReadCaretRecord(text, fields));
+  std::vector<std::string_view> views(fields.begin(), fields.end());
+  std::string line;
+  WriteCaretRecord(line, views.data(), views.size());
+  again.resize(ReadCaretRecord(line, again));
+  Check(fields == again);
+  // The escape gives every value back, whatever its place.
+  for (TValuePlace place : {vpLine, vpCaret, vpTaskField}) {
+    std::string stored;
+    AppendStoredValue(stored, text, place);
+    Check(DecodeStoredValue(stored) == text);
+  }
+#endif
+  return 0;
+}
