@@ -196,6 +196,11 @@ void TForm::PlaceOnFirstShow() {
 
 void TForm::SetVisible(bool V) {
   if (V) {
+    // A form whose constructor did not call FinishCreate is finished here.
+    if (Loading()) {
+      EndLoading();
+      Realign();
+    }
     PlaceOnFirstShow();
     HandleNeeded();
     if (FRealignPending) Realign();
