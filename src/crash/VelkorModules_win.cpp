@@ -258,8 +258,10 @@ void TVelkorModulesList::Refresh() {
 
 void TVelkorModulesList::DropStale() {
     FItems.erase(std::remove_if(FItems.begin(), FItems.end(), [](const auto& r) {
-                     FILETIME t;
-                     return !FileTime(r->FileName, t, nullptr) || CompareFileTime(&t, &r->FileTime) != 0;
+                     FILETIME t{};
+                     // A module without a readable file (Wine's 16-bit modules) stays.
+                     FileTime(r->FileName, t, nullptr);
+                     return CompareFileTime(&t, &r->FileTime) != 0;
                  }),
                  FItems.end());
 }

@@ -61,6 +61,34 @@ TEST(VelkorModules, ListShowsTheExecutableAndKernel32WithVersions) {
     EXPECT_EQ(list.ByAddress(Addr(reinterpret_cast<void*>(&ProbeFunction))), e);
 }
 
+bool Listed(const TVelkorModulesList& list, HMODULE h) {
+    for (size_t i = 0; i < list.Count(); ++i)
+        if (list.Item(i)->Handle == h) return true;
+    return false;
+}
+
+TEST(VelkorModules, RefreshFollowsLoadsAndUnloadsAndStaleFilesAreDropped) {
+    ASSERT_EQ(GetModuleHandleA("msimg32.dll"), nullptr) << "the test needs a DLL nobody has loaded";
+    TVelkorModulesList list;
+    list.Refresh();
+    HMODULE dll = LoadLibraryA("msimg32.dll");
+    ASSERT_NE(dll, nullptr);
+    list.Refresh();
+    EXPECT_TRUE(Listed(list, dll));
+    FreeLibrary(dll);
+    list.Refresh();
+    EXPECT_FALSE(Listed(list, dll));
+
+    // A record whose file time no longer matches the file is dropped.
+    HMODULE exe = GetModuleHandleA(nullptr);
+    list.ByHandle(exe)->FileTime.dwLowDateTime ^= 1;
+    size_t before = list.Count();
+    list.DropStale();
+    EXPECT_EQ(list.Count(), before - 1);
+    EXPECT_FALSE(Listed(list, exe));
+    EXPECT_NE(list.ByHandle(exe), nullptr); // made again on the next lookup
+}
+
 TEST(VelkorModules, ResolvesOwnCodeByDebugDataAndOthersByExports) {
     TVelkorModulesList list;
     TVelkorDebugInfo info;
