@@ -173,7 +173,9 @@ TEST(SkinArchive, DamagedInputLeavesTheSkinEmpty) {
       SD.ApplyStoredSkin(Stored);
       ADD_FAILURE() << C.What << ": no error";
     } catch (const ElwSkinError& E) {
-      if (C.Message) EXPECT_STREQ(E.what(), C.Message) << C.What;
+      if (C.Message) {
+        EXPECT_STREQ(E.what(), C.Message) << C.What;
+      }
     }
     EXPECT_TRUE(SD.IsEmpty()) << C.What;
     EXPECT_TRUE(SD.MainPicture.Empty() && SD.MaskPicture.Empty()) << C.What;
@@ -186,8 +188,8 @@ TEST(SkinArchive, DamagedInputLeavesTheSkinEmpty) {
 TEST(SkinArchive, CompressedSkinFiles) {
   const std::string Dir = ScratchDir("skin_files");
   const std::vector<uint8_t> Packed = [] {
-    const std::vector<uint8_t> A = Archive(Spec());
-    return lwDeflate(A.data(), A.size());
+    const std::vector<uint8_t> Raw = Archive(Spec());
+    return lwDeflate(Raw.data(), Raw.size());
   }();
   auto FileWith = [&](int32_t Version, int32_t Length, size_t Trailing, size_t Cut = 0) {
     std::vector<uint8_t> F;

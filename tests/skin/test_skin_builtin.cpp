@@ -47,8 +47,9 @@ TEST(BuiltinSkin, LoadsWithEveryRequiredEntry) {
   const int Count = int(SD.ActivePictures.size());
   for (const auto& E : SD.ControlEntries) {
     EXPECT_LT(E->PictureIndex, Count) << E->Name;
-    if (E->PictureIndex >= 0)
+    if (E->PictureIndex >= 0) {
       EXPECT_TRUE(Inside(E->SkinRect, SD.ActivePictures[E->PictureIndex])) << E->Name;
+    }
   }
   for (const auto& E : SD.ObjectEntries) {
     EXPECT_LT(E->ActivePictureIndex, Count) << E->Name;
