@@ -21,6 +21,11 @@ TVqGIFAnimator::~TVqGIFAnimator() {
   FTimer->OnTimer = nullptr;
 }
 
+void TVqGIFAnimator::SetParent(TWinControl* AParent) {
+  TGraphicControl::SetParent(AParent);
+  if (AParent) SetColor(AParent->Color());
+}
+
 void TVqGIFAnimator::SetAnimate(bool V) {
   if (V) {
     FTimer->OnTimer = [this](TObject*) { TimerTick(); };

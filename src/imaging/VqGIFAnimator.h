@@ -50,6 +50,9 @@ class TVqGIFAnimator : public TGraphicControl {
 
   TNotifyEvent OnChange, OnFrameChanged, OnStart, OnStop;
 
+  // Takes the parent's colour as its own.
+  void SetParent(TWinControl* AParent) override;
+
  protected:
   void Paint() override;
 

@@ -42,9 +42,13 @@ class Animator : public ::testing::Test {
     Application->Initialize();
     form = new TForm(Application);
     form->SetBounds(100, 100, 600, 200);
+    form->SetColor(clAqua);
     gif = new TVqGIFAnimator(form);
+    EXPECT_EQ(gif->Width(), 105);
+    EXPECT_EQ(gif->Animate(), false);
     gif->SetParent(form);
     gif->SetBounds(10, 20, 50, 50);
+    EXPECT_EQ(gif->Color(), clAqua);
   }
   void TearDown() override { form->Free(); }
   // The colour the animator paints at (x, y) of its client area.
