@@ -28,9 +28,12 @@ public:
 // the caller, keeping ECX (a `this`), EAX:EDX (64-bit results) and the stack as the
 // target left them. Import jump stubs are followed to the routine itself.
 // Throws EProcNull for a null target, EHookingError when the code cannot be patched.
-// Limits: while a call is inside the stub the target runs unhooked for other threads,
-// and a C++ exception must not leave the previous code through the stub (the unwinder
-// has no frame data for it); after an exception call RearmProcedureHook.
+// When the target's first instructions can be moved (the usual frame set-up), the stub
+// runs copies of them and jumps on into the target: safe for concurrent callers, and
+// exceptions pass through. Otherwise the stub puts the saved bytes back for the call;
+// then, while a call is inside the stub, the target runs unhooked for other threads,
+// a C++ exception must not leave the previous code (the unwinder has no frame data for
+// the stub), and after any non-local exit RearmProcedureHook restores the hook.
 void* HookProcedure(void* target, void* replacement, const std::string& name);
 // Puts the target's first bytes back and frees the hook. Unknown stubs are ignored.
 void UnhookProcedure(void* stub);

@@ -2,6 +2,7 @@
 
 #include "crash/VelkorPe_win.h"
 #include "crash/VelkorSafeRead_win.h"
+#include "crash/VelkorX86.h"
 
 #include <windows.h>
 
@@ -54,6 +55,9 @@ struct THookRecord {
     uint8_t Saved[5] = {};
     uint8_t Jump[5] = {};
     uint8_t* Stub = nullptr; // executable page from VirtualAlloc
+    // The stub holds the target's first instructions and jumps on into the target, so the
+    // target is never unpatched and exceptions unwind through it as through the target.
+    bool Trampoline = false;
     CRITICAL_SECTION Lock;
     int Active = 0; // calls through the stub in progress (all threads)
 };
@@ -205,11 +209,21 @@ void* HookProcedure(void* target, void* replacement, const std::string& name) {
     h->Target = static_cast<uint8_t*>(target);
     h->Replacement = replacement;
     h->Stub = static_cast<uint8_t*>(VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE));
+    uint8_t head[32];
     if (!h->Stub || !VelkorSafeRead(target, h->Saved, 5)) {
         FreeRecord(h);
         throw EHookingError(name);
     }
-    BuildStub(h);
+    size_t moved = VelkorSafeRead(target, head, sizeof head) ? VelkorMovablePrologue(head, sizeof head, 5) : 0;
+    if (moved) {
+        std::memcpy(h->Stub, head, moved);
+        uint8_t* p = h->Stub + moved;
+        *p++ = 0xE9;
+        Put32(p, uint32_t(uintptr_t(h->Target + moved) - (uintptr_t(p) + 4)));
+        h->Trampoline = true;
+    } else {
+        BuildStub(h); // the previous code is reached by putting its bytes back for the call
+    }
     FlushInstructionCache(GetCurrentProcess(), h->Stub, 4096);
     h->Jump[0] = 0xE9;
     uint32_t disp = uint32_t(uintptr_t(replacement) - uintptr_t(target) - 5);
@@ -238,7 +252,7 @@ void UnhookProcedure(void* stub) {
 void RearmProcedureHook(void* stub) {
     std::lock_guard<std::mutex> guard(GHooksLock);
     THookRecord* h = FindByStub(stub);
-    if (!h) return;
+    if (!h || h->Trampoline) return;
     int lost = 0;
     for (size_t i = GPending.size(); i-- > 0;) {
         if (GPending[i].Hook == h) {

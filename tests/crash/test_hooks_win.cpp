@@ -4,11 +4,13 @@
 #include <windows.h>
 
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
 
+using TIntFn = int (*)(int);
 std::vector<std::string> GCalls;
 
 struct TTarget {
@@ -39,23 +41,51 @@ template <class F> void* CodeAddress(F f) {
     return p;
 }
 
+} // namespace
+
+// Entries whose first instruction (a short jump) cannot be moved, so hooks on them use
+// the stub that puts the saved bytes back for each call.
+extern "C" {
+void* GUnmovableTarget[3];
+void UnmovableAdd();
+void UnmovableWide();
+void UnmovableEscaping();
+}
+asm(".text\n"
+    ".globl _UnmovableAdd\n_UnmovableAdd:\n  .byte 0xEB, 0x00\n  jmp *_GUnmovableTarget\n"
+    ".globl _UnmovableWide\n_UnmovableWide:\n  .byte 0xEB, 0x00\n  jmp *_GUnmovableTarget+4\n"
+    ".globl _UnmovableEscaping\n_UnmovableEscaping:\n  .byte 0xEB, 0x00\n  jmp *_GUnmovableTarget+8\n");
+
+namespace {
+
 TEST(VelkorHook, MemberFunctionRunsReplacementThenOriginalThroughTheStub) {
-    TTarget t;
-    t.Base = 5;
-    void* stub = HookProcedure(CodeAddress(&TTarget::Add), reinterpret_cast<void*>(&ReplacementAdd), "TTarget.Add");
-    GAddStub = reinterpret_cast<TAddFn>(stub);
-    GCalls.clear();
-    EXPECT_EQ(t.Add(1, 2), 1008);
-    EXPECT_EQ(GSeenThis, &t);
-    EXPECT_EQ(GCalls, (std::vector<std::string>{"replacement", "original"}));
-    // Still hooked after a call through the stub.
-    GCalls.clear();
-    EXPECT_EQ(t.Add(10, 20), 1035);
-    EXPECT_EQ(GCalls.size(), 2u);
-    UnhookProcedure(stub);
-    GCalls.clear();
-    EXPECT_EQ(t.Add(1, 2), 8);
-    EXPECT_EQ(GCalls, (std::vector<std::string>{"original"}));
+    GUnmovableTarget[0] = CodeAddress(&TTarget::Add);
+    for (void* entry : {CodeAddress(&TTarget::Add), reinterpret_cast<void*>(&UnmovableAdd)}) {
+        SCOPED_TRACE(entry == GUnmovableTarget[0] ? "moved prologue" : "unmovable entry");
+        TAddFn add = reinterpret_cast<TAddFn>(entry);
+        TTarget t;
+        t.Base = 5;
+        uint8_t head[5];
+        std::memcpy(head, entry, 5);
+        void* stub = HookProcedure(entry, reinterpret_cast<void*>(&ReplacementAdd), "TTarget.Add");
+        GAddStub = reinterpret_cast<TAddFn>(stub);
+        // Both kinds of stub are exercised: a copy of the moved instructions, or the
+        // stub that starts by saving EAX.
+        if (entry == GUnmovableTarget[0]) EXPECT_EQ(std::memcmp(stub, head, 5), 0);
+        else EXPECT_EQ(*static_cast<uint8_t*>(stub), 0x50);
+        GCalls.clear();
+        EXPECT_EQ(add(&t, 1, 2), 1008);
+        EXPECT_EQ(GSeenThis, &t);
+        EXPECT_EQ(GCalls, (std::vector<std::string>{"replacement", "original"}));
+        // Still hooked after a call through the stub.
+        GCalls.clear();
+        EXPECT_EQ(add(&t, 10, 20), 1035);
+        EXPECT_EQ(GCalls.size(), 2u);
+        UnhookProcedure(stub);
+        GCalls.clear();
+        EXPECT_EQ(add(&t, 1, 2), 8);
+        EXPECT_EQ(GCalls, (std::vector<std::string>{"original"}));
+    }
 }
 
 __attribute__((noinline)) long long Wide(int a, int b) {
@@ -67,12 +97,41 @@ TWideFn GWideStub = nullptr;
 long long ReplacementWide(int a, int b) { return GWideStub(a, b) + 1; }
 
 TEST(VelkorHook, SixtyFourBitResultSurvivesTheStub) {
-    void* stub = HookProcedure(reinterpret_cast<void*>(&Wide), reinterpret_cast<void*>(&ReplacementWide), "Wide");
-    GWideStub = reinterpret_cast<TWideFn>(stub);
-    volatile TWideFn call = &Wide;
-    EXPECT_EQ(call(3, 6), (3LL << 33) + 7);
+    GUnmovableTarget[1] = reinterpret_cast<void*>(&Wide);
+    for (void* entry : {reinterpret_cast<void*>(&Wide), reinterpret_cast<void*>(&UnmovableWide)}) {
+        void* stub = HookProcedure(entry, reinterpret_cast<void*>(&ReplacementWide), "Wide");
+        GWideStub = reinterpret_cast<TWideFn>(stub);
+        volatile TWideFn call = reinterpret_cast<TWideFn>(entry);
+        EXPECT_EQ(call(3, 6), (3LL << 33) + 7);
+        UnhookProcedure(stub);
+        EXPECT_EQ(call(3, 6), (3LL << 33) + 6);
+    }
+}
+
+__attribute__((noinline)) int Throwing(int x) {
+    asm volatile("");
+    if (x < 0) throw std::runtime_error("negative");
+    return x;
+}
+TIntFn GThrowingStub = nullptr;
+int ReplacementThrowing(int x) {
+    try {
+        return GThrowingStub(x) * 2;
+    } catch (const std::runtime_error&) {
+        if (x == -1) return -100; // handled in the hook
+        throw;
+    }
+}
+
+TEST(VelkorHook, ExceptionsPassThroughAMovedPrologue) {
+    void* stub = HookProcedure(reinterpret_cast<void*>(&Throwing), reinterpret_cast<void*>(&ReplacementThrowing), "Throwing");
+    GThrowingStub = reinterpret_cast<TIntFn>(stub);
+    volatile TIntFn call = &Throwing;
+    EXPECT_EQ(call(-1), -100);
+    EXPECT_THROW(call(-2), std::runtime_error);
+    EXPECT_EQ(call(3), 6); // still hooked
     UnhookProcedure(stub);
-    EXPECT_EQ(call(3, 6), (3LL << 33) + 6);
+    EXPECT_EQ(call(3), 3);
 }
 
 // A non-local exit out of the previous code skips the stub's re-arming, like an exception.
@@ -83,7 +142,6 @@ __attribute__((noinline)) int Escaping(int x) {
     if (x < 0) __builtin_longjmp(GJumpBuf, 1);
     return x;
 }
-using TIntFn = int (*)(int);
 TIntFn GEscapingStub = nullptr;
 int ReplacementEscaping(int x) {
     ++GEscapes;
@@ -96,9 +154,10 @@ __attribute__((noinline)) void CallEscapingAndJumpBack(TIntFn fn) {
 }
 
 TEST(VelkorHook, RearmAfterAnEscapeRestoresTheHook) {
-    void* stub = HookProcedure(reinterpret_cast<void*>(&Escaping), reinterpret_cast<void*>(&ReplacementEscaping), "Escaping");
+    GUnmovableTarget[2] = reinterpret_cast<void*>(&Escaping);
+    void* stub = HookProcedure(reinterpret_cast<void*>(&UnmovableEscaping), reinterpret_cast<void*>(&ReplacementEscaping), "Escaping");
     GEscapingStub = reinterpret_cast<TIntFn>(stub);
-    volatile TIntFn call = &Escaping;
+    volatile TIntFn call = reinterpret_cast<TIntFn>(&UnmovableEscaping);
     GEscapes = 0;
     CallEscapingAndJumpBack(call);
     EXPECT_EQ(GEscapes, 1);
