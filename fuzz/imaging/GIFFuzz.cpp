@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "imaging/VqGIF.h"
+#include "imaging/VqGIFCompose.h"
 
 namespace {
 // A smaller cap than the program's keeps every run fast; the capping path is the same.
@@ -24,6 +25,7 @@ void CheckBitmap(const TGIFBitmap& bmp) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TGIFImage gif;
   gif.MaxFramePixels = kMaxPixels;
+  gif.MaxDecodedPixels = 4 * kMaxPixels;
   try {
     gif.LoadGIF(data, size);
   } catch (const EGIFError&) {
@@ -36,6 +38,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       CheckBitmap(frame.GetFrameBitmap({}, kMaxPixels));
     } catch (const EGIFError&) {
       Check(frame.BitsPerPixel < 1 || frame.BitsPerPixel > 8);
+    }
+  }
+  // Play the frames through the composer as the animator does: geometry from the
+  // file must stay inside the screen buffer.
+  TGIFComposer composer;
+  for (int i = 0; i < gif.FrameCount() && i < 64; ++i) {
+    try {
+      const TGIFScreen& s = composer.Compose(gif, i, 0);
+      Check(s.Pixels.size() == size_t(s.Width) * size_t(s.Height));
+      Check(s.Pixels.size() <= kMaxPixels);
+    } catch (const EGIFError&) {
     }
   }
   return 0;

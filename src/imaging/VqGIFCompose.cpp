@@ -35,7 +35,7 @@ const TGIFScreen& TGIFComposer::Compose(TGIFImage& image, int n, uint32_t window
 void TGIFComposer::Rebuild(TGIFImage& image, int n, uint32_t windowColor) {
   const int width = image.ScreenWidth();
   int height = image.ScreenHeight();
-  if (size_t(width) * height > GIFMaxFramePixels) height = int(GIFMaxFramePixels / width);
+  if (size_t(width) * height > image.MaxFramePixels) height = int(image.MaxFramePixels / width);
 
   const std::vector<TGIFFrame>& frames = image.Frames();
   const TGIFFrame& target = frames[n];

@@ -30,7 +30,7 @@ class TGIFComposer {
   // The logical screen showing frame n (clamped to the last frame) of image, with
   // windowColor as the background when neither the frame nor the picture gives
   // one. Frames reaching past the screen are clipped; a screen above
-  // GIFMaxFramePixels keeps only the rows that fit. Empty for an empty picture.
+  // the image's MaxFramePixels keeps only the rows that fit. Empty for an empty picture.
   // Throws EGIFError when a frame cannot be decoded (no colour table).
   const TGIFScreen& Compose(TGIFImage& image, int n, uint32_t windowColor);
 
