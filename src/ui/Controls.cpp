@@ -270,7 +270,6 @@ TGraphicControl::~TGraphicControl() {
 void TGraphicControl::PaintTo(HDC DC) {
   if (FWidth <= 0 || FHeight <= 0) return;
   SaveDCGuard saved(DC);
-  IntersectClipRect(DC, 0, 0, FWidth, FHeight);
   FCanvas.SetHandle(DC);
   FCanvas.Font().Assign(FFont);
   Paint();

@@ -268,6 +268,8 @@ class TWinControl : public TControl {
   // Fills the background (own windows); TCustomControl then calls Paint().
   virtual void EraseBackground(TCanvas& Canvas);
   virtual void AlignControls(TRect& R);
+  // Lays out the children once loading is over (layout waits while loading).
+  void Loaded() override;
   virtual void KeyDown(WORD& Key, TShiftState Shift);
   virtual void KeyUp(WORD& Key, TShiftState Shift);
   virtual void KeyPress(char& Key);

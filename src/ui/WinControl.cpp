@@ -254,6 +254,11 @@ void TWinControl::UpdateBoundsFromWindow() {
   }
 }
 
+void TWinControl::Loaded() {
+  TControl::Loaded();
+  Realign();
+}
+
 void TWinControl::EnableAlign() {
   if (FAlignDisabled > 0 && --FAlignDisabled == 0 && FRealignPending) Realign();
 }
@@ -454,10 +459,13 @@ void TWinControl::PaintControls(HDC DC, const RECT& Clip) {
     if (c->IsWindowed() || !c->FVisible || c->FWidth <= 0 || c->FHeight <= 0) continue;
     RECT r{c->FLeft, c->FTop, c->FLeft + c->FWidth, c->FTop + c->FHeight}, x;
     if (!IntersectRect(&x, &r, &Clip)) continue;
-    POINT old;
-    SetViewportOrgEx(DC, c->FLeft, c->FTop, &old);
+    // Clip in device coordinates before moving the origin: a logical clip
+    // rectangle set after SetViewportOrgEx came out too narrow under Wine.
+    SaveDCGuard saved(DC);
+    UniqueRgn clip(CreateRectRgn(x.left, x.top, x.right, x.bottom));
+    ExtSelectClipRgn(DC, clip.Get(), RGN_AND);
+    SetViewportOrgEx(DC, c->FLeft, c->FTop, nullptr);
     static_cast<TGraphicControl*>(c)->PaintTo(DC);
-    SetViewportOrgEx(DC, old.x, old.y, nullptr);
   }
 }
 

@@ -57,7 +57,10 @@ TColor TlwSkinStdLabel::TextColor() { return DrawFont().Color(); }
 
 unsigned TlwSkinStdLabel::DrawFlags() const {
   unsigned f = FAlignment == taCenter ? DT_CENTER : FAlignment == taRightJustify ? DT_RIGHT : DT_LEFT;
-  f |= FWordWrap ? DT_WORDBREAK : 0;
+  // Single-line drawing unless wrapping or the caption has line breaks: the
+  // multi-line path may drop the last glyphs of a line that fits exactly.
+  if (FWordWrap) f |= DT_WORDBREAK;
+  else if (FCaption.find_first_of("\r\n") == std::string::npos) f |= DT_SINGLELINE;
   f |= ShowAccelChar ? 0 : DT_NOPREFIX;
   return f | DT_EXPANDTABS;
 }
@@ -72,12 +75,15 @@ std::string MeasuredText(const std::string& S, bool Accel) {
 
 void TlwSkinStdLabel::AdjustSize() {
   if (!FAutoSize || Loading()) return;
-  WindowDC screen(nullptr);
-  TCanvas c(screen.Get());
+  // Measure on a memory DC like the one the label paints on.
+  UniqueDC dc(CreateCompatibleDC(nullptr));
+  TCanvas c(dc.Get());
   c.Font().Assign(DrawFont());
   TRect r{0, 0, FWordWrap ? std::max(FWidth, 1) : 0, 0};
   c.DrawText(MeasuredText(FCaption, ShowAccelChar), r, DrawFlags() | DT_CALCRECT);
-  int w = FWordWrap ? FWidth : r.Width();
+  // Glyphs may reach a pixel or two past the measured extent (overhang, and
+  // hinting under Wine), so keep a little room.
+  int w = FWordWrap ? FWidth : r.Width() + 3;
   int h = r.Height();
   int left = FLeft;
   if (FAlignment == taRightJustify) left = FLeft + FWidth - w;

@@ -192,6 +192,7 @@ TEST(Gallery, MainWindowLayoutAndScreenshots) {
   EXPECT_EQ(f->gauge->DisplayText(), "3/8 tasks  38%");
   int linkRight = f->link2->Left() + f->link2->Width();
   EXPECT_EQ(linkRight, 763);  // a right-aligned auto-size label keeps its right edge
+
   EXPECT_FALSE(SaveWindowShot(f->Handle(), "gallery").empty());
 
   // Wider window: anchored labels and the bevel follow the right edge.
