@@ -79,6 +79,11 @@ struct TVelkorNameEntry {
     uint32_t Size = 0;
 };
 
+// The name a line-table entry carries for a demangled C++ routine:
+// "ns::TClass::Method(int) const" -> "ns::TClass.Method", "Run()" -> "Run". Parameter
+// lists, return types and clone suffixes are dropped; a "." left in a part becomes "_".
+std::string VelkorEntryName(const std::string& demangled);
+
 std::vector<uint8_t> MakeVelkorDebugData(const std::vector<TVelkorNameEntry>& names,
                                          const std::vector<TVelkorUnitSource>& units);
 

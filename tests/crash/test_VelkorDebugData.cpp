@@ -122,6 +122,23 @@ TEST(VelkorDebugData, TruncatedDataNeverResolvesPastItsEnd) {
     }
 }
 
+TEST(VelkorDebugData, EntryNamesOfCppRoutines) {
+    struct Case { const char* demangled; const char* entry; } cases[] = {
+        {"main", "main"},
+        {"Run()", "Run"},
+        {"TfrmMain::FormCreate(TObject*)", "TfrmMain.FormCreate"},
+        {"ns::TThing::Go(int) const", "ns::TThing.Go"},
+        {"void std::vector<int, std::allocator<int> >::_M_realloc_insert<int const&>(int const&)",
+         "std::vector<int, std::allocator<int> >._M_realloc_insert<int const&>"},
+        {"(anonymous namespace)::TFoo::~TFoo()", "(anonymous namespace)::TFoo.~TFoo"},
+        {"TFoo::operator()(int)", "TFoo.operator()"},
+        {"operator new(unsigned int)", "operator new"},
+        {"Level3(TVelkorModulesList&) [clone .cold]", "Level3"},
+        {"_GLOBAL__sub_I_x.cpp", "_GLOBAL__sub_I_x_cpp"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(VelkorEntryName(c.demangled), c.entry) << c.demangled;
+}
+
 TEST(VelkorDebugData, ExportedNames) {
     struct Case { const char* name; uint8_t kind; const char* unit; const char* cls; const char* proc; } cases[] = {
         {"SysUtils.Format@12", dikExport, "SysUtils.src", "", "Format"},

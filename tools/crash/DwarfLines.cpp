@@ -164,6 +164,12 @@ std::map<uint32_t, TAddrInfo> AddressInfo(const TDebugSource& src, const std::ve
     return names;
 }
 
+bool UnderRoot(const TDebugSource& src, const std::string& file) {
+    std::string root = src.SourceRoot;
+    if (!root.empty() && root.back() != '/') root += '/';
+    return !root.empty() && file.rfind(root, 0) == 0;
+}
+
 std::string UnitName(const TDebugSource& src, const std::string& file) {
     std::string name = file;
     std::string root = src.SourceRoot;
@@ -194,57 +200,6 @@ std::string DemangleSymbol(const std::string& name) {
     if (name.rfind("_Z", 0) == 0 && tryDemangle(name, out)) return out;
     if (name.rfind("__Z", 0) == 0 && tryDemangle(name.substr(1), out)) return out;
     if (name.rfind("Z", 0) == 0 && tryDemangle("_" + name, out)) return out;
-    return name;
-}
-
-std::string VelkorEntryName(const std::string& demangled) {
-    std::string s = demangled.substr(0, demangled.find(" [clone"));
-    // Drop parameter lists (but not the parentheses of "operator()").
-    std::string t;
-    int angle = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-        char c = s[i];
-        if (c == '<') ++angle;
-        else if (c == '>' && angle > 0) --angle;
-        if (c == '(' && angle == 0 && !(t.size() >= 8 && t.compare(t.size() - 8, 8, "operator") == 0)) {
-            int depth = 0;
-            for (; i < s.size(); ++i) {
-                if (s[i] == '(') ++depth;
-                else if (s[i] == ')' && --depth == 0) break;
-            }
-            continue;
-        }
-        t += c;
-    }
-    for (const char* suffix : {" const", " volatile", " &&", " &"}) {
-        std::string sf = suffix;
-        while (t.size() > sf.size() && t.compare(t.size() - sf.size(), sf.size(), sf) == 0)
-            t.resize(t.size() - sf.size());
-    }
-    // Drop a return type: text up to the last top-level space, unless that space
-    // belongs to "operator new" and the like.
-    size_t cut = std::string::npos;
-    angle = 0;
-    for (size_t i = 0; i < t.size(); ++i) {
-        if (t[i] == '<') ++angle;
-        else if (t[i] == '>' && angle > 0) --angle;
-        else if (t[i] == ' ' && angle == 0 && !(i >= 8 && t.compare(i - 8, 8, "operator") == 0)) cut = i;
-    }
-    if (cut != std::string::npos) t = t.substr(cut + 1);
-    // Split class and method at the last top-level "::".
-    size_t split = std::string::npos;
-    angle = 0;
-    for (size_t i = 0; i + 1 < t.size(); ++i) {
-        if (t[i] == '<') ++angle;
-        else if (t[i] == '>' && angle > 0) --angle;
-        else if (angle == 0 && t[i] == ':' && t[i + 1] == ':') split = i;
-    }
-    std::string cls = split == std::string::npos ? std::string() : t.substr(0, split);
-    std::string proc = split == std::string::npos ? t : t.substr(split + 2);
-    std::replace(cls.begin(), cls.end(), '.', '_');
-    std::replace(proc.begin(), proc.end(), '.', '_');
-    std::string name = cls.empty() ? proc : cls + "." + proc;
-    if (name.size() > 255) name.resize(255);
     return name;
 }
 
@@ -286,6 +241,10 @@ TDebugTables CollectDebugTables(const TDebugSource& src) {
             size_t j = i;
             while (j < s.Rows.size() && s.Rows[j].File == s.Rows[i].File) ++j;
             uint32_t end = j < s.Rows.size() ? s.Rows[j].Addr : s.End;
+            if (src.OnlySourceRoot && !UnderRoot(src, files[size_t(s.Rows[i].File)])) {
+                i = j;
+                continue;
+            }
             TVelkorUnitSource u;
             u.Name = UnitName(src, files[size_t(s.Rows[i].File)]);
             u.Start = s.Rows[i].Addr - rel0;

@@ -11,6 +11,7 @@ struct TDebugSource {
     std::string Exe;
     std::string ToolPrefix;  // "i686-w64-mingw32-"
     std::string SourceRoot;  // unit names are made relative to it
+    bool OnlySourceRoot = false; // leave out code from files outside SourceRoot
     uint32_t ImageBase = 0;
     uint32_t CodeFirst = 0, CodeLast = 0;
 };
@@ -23,8 +24,5 @@ struct TDebugTables {
 // Throws std::runtime_error when a tool fails.
 TDebugTables CollectDebugTables(const TDebugSource& src);
 
-// "ns::TClass::Method(int) const" -> "ns::TClass.Method"; plain functions keep their
-// name; parameter lists, return types and clone suffixes are dropped.
-std::string VelkorEntryName(const std::string& demangled);
 // Demangles a name as addr2line prints it (the target's leading underscore may be gone).
 std::string DemangleSymbol(const std::string& name);

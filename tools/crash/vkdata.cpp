@@ -1,8 +1,9 @@
 // vkdata: writes and inspects the crash reporter's option blocks and debug data.
 //
-//   vkdata embed <exe> [--options file] [--source-root dir] [--tool-prefix p]
+//   vkdata embed <exe> [--options file] [--source-root dir] [--tool-prefix p] [--only-source-root]
 //       appends the option block with the executable's debug data to <exe>
-//       (an appended block already there is replaced)
+//       (an appended block already there is replaced); --only-source-root leaves out
+//       code from files outside the source root (runtime libraries, system headers)
 //   vkdata block <out> [--options file]
 //       writes a resource-form option block without debug data (for an .rc file)
 //   vkdata dump <exe-or-block> [--units] [--names]
@@ -120,7 +121,7 @@ TArgs ParseArgs(int argc, char** argv) {
     TArgs a;
     for (int i = 2; i < argc; ++i) {
         std::string s = argv[i];
-        if (s == "--units" || s == "--names") a.Opt.emplace(s, std::string());
+        if (s == "--units" || s == "--names" || s == "--only-source-root") a.Opt.emplace(s, std::string());
         else if (s.rfind("--", 0) == 0 && i + 1 < argc) a.Opt[s] = argv[++i];
         else a.Pos.push_back(s);
     }
@@ -164,6 +165,7 @@ int Embed(const TArgs& a) {
     src.Exe = exe;
     src.ToolPrefix = a.Opt.count("--tool-prefix") ? a.Opt.at("--tool-prefix") : "i686-w64-mingw32-";
     src.SourceRoot = a.Opt.count("--source-root") ? a.Opt.at("--source-root") : "";
+    src.OnlySourceRoot = a.Flag("--only-source-root");
     src.ImageBase = pe.ImageBase;
     if (!pe.CodeRange(src.CodeFirst, src.CodeLast)) throw std::runtime_error("no code section");
     TDebugTables tables = CollectDebugTables(src);
