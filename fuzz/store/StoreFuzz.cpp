@@ -67,13 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(first.Categories == second.Categories);
   Check(second.CategoriesText() == written);
 #elif defined(STORE_FUZZ_CARET)
-  std::vector<std::string> fields, again;
-  fields.resize(ReadCaretRecord(text, fields));
-  std::vector<std::string_view> views(fields.begin(), fields.end());
+  std::vector<std::string_view> fields, again;
+  std::string scratch, scratch2;
+  const size_t n = ReadCaretRecord(text, fields, scratch);
   std::string line;
-  WriteCaretRecord(line, views.data(), views.size());
-  again.resize(ReadCaretRecord(line, again));
-  Check(fields == again);
+  WriteCaretRecord(line, fields.data(), n);
+  Check(ReadCaretRecord(line, again, scratch2) == n);
+  for (size_t i = 0; i < n; ++i) Check(fields[i] == again[i]);
   // The escape gives every value back, whatever its place.
   for (TValuePlace place : {vpLine, vpCaret, vpTaskField}) {
     std::string stored;

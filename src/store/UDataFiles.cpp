@@ -14,11 +14,11 @@ constexpr std::string_view kHeaderTag = "Header^";
 constexpr std::string_view kEndLine = "EndProject";
 constexpr std::string_view kLineEnd = "\r\n";
 
-std::string_view EntryOrEmpty(const std::vector<std::string>& Entries, size_t Count, size_t i) {
-  return i < Count ? std::string_view(Entries[i]) : std::string_view();
+std::string_view EntryOrEmpty(const std::vector<std::string_view>& Entries, size_t Count, size_t i) {
+  return i < Count ? Entries[i] : std::string_view();
 }
 
-std::string Decoded(const std::vector<std::string>& Entries, size_t Count, size_t i) {
+std::string Decoded(const std::vector<std::string_view>& Entries, size_t Count, size_t i) {
   return DecodeStoredValue(EntryOrEmpty(Entries, Count, i));
 }
 
@@ -34,10 +34,30 @@ std::string_view StoredView(const std::string& Value, TValuePlace Place, std::st
 
 // ---- categories.dat ----
 
+namespace {
+// Each file has a reader that takes its lines one by one into fresh lists, which the
+// store takes over only once the whole text is read.
+template <class R>
+void ReadTextInto(std::string_view Text, R& Reader) {
+  ForEachLine(Text, [&](std::string_view line) { Reader.Line(line); });
+}
+
+// False when there is no file at Path.
+template <class R>
+bool ReadFileInto(const std::string& Path, R& Reader) {
+  return ReadStoreFileLines(Path, [&](std::string_view line) { Reader.Line(line); });
+}
+
+struct TCategoriesReader {
+  std::vector<std::string> Fresh;
+  void Line(std::string_view line) { Fresh.push_back(DecodeStoredValue(line)); }
+};
+}  // namespace
+
 void TProjects::LoadCategoriesFromText(std::string_view Text) {
-  std::vector<std::string> fresh;
-  ForEachLine(Text, [&](std::string_view line) { fresh.push_back(DecodeStoredValue(line)); });
-  Categories.swap(fresh);
+  TCategoriesReader reader;
+  ReadTextInto(Text, reader);
+  Categories.swap(reader.Fresh);
 }
 
 std::string TProjects::CategoriesText() const {
@@ -53,8 +73,8 @@ std::string TProjects::CategoriesText() const {
 }
 
 void TProjects::LoadCategories(const std::string& Folder) {
-  std::string text;
-  if (ReadStoreFile(Folder + CategoriesFileName, text)) LoadCategoriesFromText(text);
+  TCategoriesReader reader;
+  if (ReadFileInto(Folder + CategoriesFileName, reader)) Categories.swap(reader.Fresh);
 }
 
 void TProjects::SaveCategories(const std::string& Folder) const {
@@ -66,33 +86,53 @@ void TProjects::SaveCategories() const { SaveCategories(ExeFolder()); }
 
 // ---- projects.dat ----
 
-void TProjects::LoadProjectsFromText(std::string_view Text) {
-  TOwnedList<TProject> fresh;
-  std::unique_ptr<TProject> current;
-  std::vector<std::string> entries;
-  ForEachLine(Text, [&](std::string_view line) {
+namespace {
+// The projects file, line by line, into a fresh list.
+class TProjectsReader {
+ public:
+  TOwnedList<TProject> Fresh;
+
+  void Line(std::string_view line) {
     if (IsBlankCtl(line)) return;
     if (line.find(kHeaderTag) != std::string_view::npos) {
-      const size_t n = SplitByChar('^', line, entries);
-      current = std::make_unique<TProject>();
-      current->Name = Decoded(entries, n, 1);
-      current->Category = Decoded(entries, n, 2);
-      current->StartDate = Decoded(entries, n, 3);
-      current->EndDate = Decoded(entries, n, 4);
+      const size_t n = SplitByChar('^', line, FEntries);
+      FCurrent = std::make_unique<TProject>();
+      FCurrent->Name = Decoded(FEntries, n, 1);
+      FCurrent->Category = Decoded(FEntries, n, 2);
+      FCurrent->StartDate = Decoded(FEntries, n, 3);
+      FCurrent->EndDate = Decoded(FEntries, n, 4);
+      FTasks.clear();
     } else if (line.find(kEndLine) != std::string_view::npos) {
-      if (!current) return;
-      std::string label = current->Name;
-      fresh.Add(std::move(label), std::move(current));
-    } else if (current) {
-      const size_t n = ReadCaretRecord(line, entries);
-      auto task = std::make_unique<TTask>(EntryOrEmpty(entries, n, 0) == "True", Decoded(entries, n, 1),
-                                          Decoded(entries, n, 2), Decoded(entries, n, 3),
-                                          Decoded(entries, n, 4));
+      if (!FCurrent) return;
+      FCurrent->Tasks.Reserve(static_cast<int>(FTasks.size()));
+      for (auto& t : FTasks) FCurrent->Tasks.Add(std::move(t.first), std::move(t.second));
+      FTasks.clear();
+      std::string label = FCurrent->Name;
+      Fresh.Add(std::move(label), std::move(FCurrent));
+    } else if (FCurrent) {
+      const size_t n = ReadCaretRecord(line, FEntries, FScratch);
+      auto task = std::make_unique<TTask>(EntryOrEmpty(FEntries, n, 0) == "True", Decoded(FEntries, n, 1),
+                                          Decoded(FEntries, n, 2), Decoded(FEntries, n, 3),
+                                          Decoded(FEntries, n, 4));
       std::string label = task->Description;
-      current->Tasks.Add(std::move(label), std::move(task));
+      FTasks.emplace_back(std::move(label), std::move(task));
     }
-  });
-  AppendFrom(fresh);
+  }
+
+ private:
+  std::unique_ptr<TProject> FCurrent;
+  // The current project's tasks gather here and move to it in one step at its end
+  // line, so its list is sized once instead of growing task by task.
+  std::vector<std::pair<std::string, std::unique_ptr<TTask>>> FTasks;
+  std::vector<std::string_view> FEntries;
+  std::string FScratch;
+};
+}  // namespace
+
+void TProjects::LoadProjectsFromText(std::string_view Text) {
+  TProjectsReader reader;
+  ReadTextInto(Text, reader);
+  AppendFrom(reader.Fresh);
 }
 
 std::string TProjects::ProjectsText() const {
@@ -132,8 +172,8 @@ std::string TProjects::ProjectsText() const {
 }
 
 void TProjects::LoadProjects(const std::string& Folder) {
-  std::string text;
-  if (ReadStoreFile(Folder + ProjectsFileName, text)) LoadProjectsFromText(text);
+  TProjectsReader reader;
+  if (ReadFileInto(Folder + ProjectsFileName, reader)) AppendFrom(reader.Fresh);
 }
 
 void TProjects::SaveProjects(const std::string& Folder) const {
@@ -145,23 +185,35 @@ void TProjects::SaveProjects() const { SaveProjects(ExeFolder()); }
 
 // ---- Hours.dat ----
 
-void THours::LoadHoursFromText(std::string_view Text) {
-  TOwnedList<TToDoHour> fresh;
-  std::vector<std::string> entries;
-  ForEachLine(Text, [&](std::string_view line) {
+namespace {
+// The planner file, line by line, into a fresh list.
+class THoursReader {
+ public:
+  TOwnedList<TToDoHour> Fresh;
+
+  void Line(std::string_view line) {
     if (IsBlankCtl(line)) return;
-    const size_t n = SplitByChar('^', line, entries);
+    const size_t n = SplitByChar('^', line, FEntries);
     if (n < 3) return;
     auto h = std::make_unique<TToDoHour>();
-    h->Day = DecodeStoredValue(entries[0]);
-    h->Hour = DecodeStoredValue(entries[1]);
-    h->Action = DecodeStoredValue(entries[2]);
+    h->Day = DecodeStoredValue(FEntries[0]);
+    h->Hour = DecodeStoredValue(FEntries[1]);
+    h->Action = DecodeStoredValue(FEntries[2]);
     std::string label;
     label.reserve(h->Day.size() + 1 + h->Hour.size());
     label.append(h->Day).append(1, '-').append(h->Hour);
-    fresh.Add(std::move(label), std::move(h));
-  });
-  AppendFrom(fresh);
+    Fresh.Add(std::move(label), std::move(h));
+  }
+
+ private:
+  std::vector<std::string_view> FEntries;
+};
+}  // namespace
+
+void THours::LoadHoursFromText(std::string_view Text) {
+  THoursReader reader;
+  ReadTextInto(Text, reader);
+  AppendFrom(reader.Fresh);
 }
 
 std::string THours::HoursText() const {
@@ -184,8 +236,8 @@ std::string THours::HoursText() const {
 }
 
 void THours::LoadHours(const std::string& Folder) {
-  std::string text;
-  if (ReadStoreFile(Folder + HoursFileName, text)) LoadHoursFromText(text);
+  THoursReader reader;
+  if (ReadFileInto(Folder + HoursFileName, reader)) AppendFrom(reader.Fresh);
 }
 
 void THours::SaveHours(const std::string& Folder) const { WriteStoreFile(Folder + HoursFileName, HoursText()); }

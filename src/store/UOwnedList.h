@@ -47,7 +47,9 @@ class TOwnedList {
     FEntries.clear();
   }
 
-  void Reserve(int n) { FEntries.reserve(static_cast<size_t>(n)); }
+  void Reserve(int n) {
+    if (n > 0) FEntries.reserve(static_cast<size_t>(n));
+  }
 
   // Moves every entry of Other to the end of this list; Other ends empty. Nothing is
   // lost when growing fails: the room is made before any entry moves.

@@ -1,6 +1,9 @@
 #include "store/UStoreFile.h"
 
+#include <cstring>
 #include <utility>
+
+#include "store/UUtils.h"
 
 namespace {
 TStoreWriteFault& Fault() {
@@ -20,4 +23,70 @@ std::string StoreFileError(const char* Verb, const std::string& Path, const std:
   std::string msg = std::string("Cannot ") + Verb + " file \"" + Path + "\"";
   if (!Reason.empty()) msg += ". " + Reason;
   return msg;
+}
+
+namespace {
+void CountRead(const TStoreFileReader& File, unsigned long long& Total, size_t Got) {
+  Total += Got;
+  if (Total > MaxStoreFileSize) throw EStoreError(StoreFileError("read", File.Path(), "The file is too large"));
+}
+}  // namespace
+
+bool ReadStoreFile(const std::string& Path, std::string& Data) {
+  TStoreFileReader f(Path);
+  if (!f.Open()) return false;
+  if (f.Size() > MaxStoreFileSize) throw EStoreError(StoreFileError("read", Path, "The file is too large"));
+  std::string data;
+  unsigned long long total = 0;
+  char block[16384];
+  // Straight into the string while the reported size lasts, then on to the real end.
+  data.resize(static_cast<size_t>(f.Size()));
+  size_t got = 0;
+  while (got < data.size()) {
+    const size_t n = f.Read(data.data() + got, data.size() - got);
+    if (n == 0) break;
+    got += n;
+    CountRead(f, total, n);
+  }
+  data.resize(got);
+  while (const size_t n = f.Read(block, sizeof block)) {
+    data.append(block, n);
+    CountRead(f, total, n);
+  }
+  Data.swap(data);
+  return true;
+}
+
+bool ReadStoreFileLines(const std::string& Path, const std::function<void(std::string_view)>& OnLine) {
+  TStoreFileReader f(Path);
+  if (!f.Open()) return false;
+  std::string buf(StoreReadBlock, '\0');
+  size_t kept = 0;  // bytes of an unfinished line at the start of buf
+  unsigned long long total = 0;
+  bool end = false;
+  while (!end) {
+    if (buf.size() - kept < StoreReadBlock / 2) buf.resize(buf.size() * 2);  // a long line
+    const size_t n = f.Read(buf.data() + kept, buf.size() - kept);
+    CountRead(f, total, n);
+    size_t have = kept + n;
+    end = n == 0;
+    // A NUL ends the text.
+    if (const void* nul = n ? std::memchr(buf.data() + kept, 0, n) : nullptr) {
+      have = static_cast<size_t>(static_cast<const char*>(nul) - buf.data());
+      end = true;
+    }
+    // Lines up to the last line end; a CR as the last byte waits for the next block,
+    // which may start with its LF.
+    size_t cut = have;
+    if (!end) {
+      size_t last = have;
+      if (last > 0 && buf[last - 1] == '\r') --last;
+      while (last > 0 && buf[last - 1] != '\n' && buf[last - 1] != '\r') --last;
+      cut = last;
+    }
+    ForEachLine(std::string_view(buf.data(), cut), OnLine);
+    kept = have - cut;
+    std::memmove(buf.data(), buf.data() + cut, kept);
+  }
+  return true;
 }

@@ -21,35 +21,31 @@ struct TFd {
 std::string ErrnoText(int e) { return std::strerror(e); }
 }  // namespace
 
-bool ReadStoreFile(const std::string& Path, std::string& Data) {
-  TFd f;
-  f.Fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (f.Fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return false;
+TStoreFileReader::TStoreFileReader(const std::string& Path) : FPath(Path) {
+  const int fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return;
     throw EStoreError(StoreFileError("open", Path, ErrnoText(errno)));
   }
+  TFd guard{fd};
   struct stat st;
-  if (fstat(f.Fd, &st) != 0) throw EStoreError(StoreFileError("read", Path, ErrnoText(errno)));
+  if (fstat(fd, &st) != 0) throw EStoreError(StoreFileError("read", Path, ErrnoText(errno)));
   if (S_ISDIR(st.st_mode)) throw EStoreError(StoreFileError("open", Path, "It is a folder"));
-  if (static_cast<unsigned long long>(st.st_size) > MaxStoreFileSize)
-    throw EStoreError(StoreFileError("read", Path, "The file is too large"));
-  std::string data;
-  data.resize(static_cast<size_t>(st.st_size));
-  size_t got = 0;
+  FSize = static_cast<unsigned long long>(st.st_size);
+  FHandle = guard.Fd;
+  guard.Fd = -1;
+}
+
+TStoreFileReader::~TStoreFileReader() {
+  if (FHandle != kNone) close(static_cast<int>(FHandle));
+}
+
+size_t TStoreFileReader::Read(char* Buffer, size_t Count) {
   for (;;) {
-    if (got == data.size()) data.resize(got + 4096);  // the file may have grown
-    const ssize_t n = read(f.Fd, data.data() + got, data.size() - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw EStoreError(StoreFileError("read", Path, ErrnoText(errno)));
-    }
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
-    if (got > MaxStoreFileSize) throw EStoreError(StoreFileError("read", Path, "The file is too large"));
+    const ssize_t n = read(static_cast<int>(FHandle), Buffer, Count);
+    if (n >= 0) return static_cast<size_t>(n);
+    if (errno != EINTR) throw EStoreError(StoreFileError("read", FPath, ErrnoText(errno)));
   }
-  data.resize(got);
-  Data.swap(data);
-  return true;
 }
 
 void WriteStoreFile(const std::string& Path, std::string_view Data) {

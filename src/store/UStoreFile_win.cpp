@@ -32,11 +32,11 @@ std::string SystemText(DWORD code) {
 }
 }  // namespace
 
-bool ReadStoreFile(const std::string& Path, std::string& Data) {
+TStoreFileReader::TStoreFileReader(const std::string& Path) : FPath(Path) {
   const DWORD attrs = GetFileAttributesA(Path.c_str());
   if (attrs == INVALID_FILE_ATTRIBUTES) {
     const DWORD e = GetLastError();
-    if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) return false;
+    if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) return;
     throw EStoreError(StoreFileError("open", Path, SystemText(e)));
   }
   if (attrs & FILE_ATTRIBUTE_DIRECTORY) throw EStoreError(StoreFileError("open", Path, "It is a folder"));
@@ -46,24 +46,21 @@ bool ReadStoreFile(const std::string& Path, std::string& Data) {
   if (f.H == INVALID_HANDLE_VALUE) throw EStoreError(StoreFileError("open", Path, SystemText(GetLastError())));
   LARGE_INTEGER size;
   if (!GetFileSizeEx(f.H, &size)) throw EStoreError(StoreFileError("read", Path, SystemText(GetLastError())));
-  if (static_cast<unsigned long long>(size.QuadPart) > MaxStoreFileSize)
-    throw EStoreError(StoreFileError("read", Path, "The file is too large"));
-  std::string data;
-  data.resize(static_cast<size_t>(size.QuadPart));
-  size_t got = 0;
-  for (;;) {
-    if (got == data.size()) data.resize(got + 4096);  // the file may have grown
-    DWORD n = 0;
-    const DWORD want = static_cast<DWORD>(std::min<size_t>(data.size() - got, 1u << 24));
-    if (!ReadFile(f.H, data.data() + got, want, &n, nullptr))
-      throw EStoreError(StoreFileError("read", Path, SystemText(GetLastError())));
-    if (n == 0) break;
-    got += n;
-    if (got > MaxStoreFileSize) throw EStoreError(StoreFileError("read", Path, "The file is too large"));
-  }
-  data.resize(got);
-  Data.swap(data);
-  return true;
+  FSize = static_cast<unsigned long long>(size.QuadPart);
+  FHandle = reinterpret_cast<intptr_t>(f.H);
+  f.H = INVALID_HANDLE_VALUE;
+}
+
+TStoreFileReader::~TStoreFileReader() {
+  if (FHandle != kNone) CloseHandle(reinterpret_cast<HANDLE>(static_cast<intptr_t>(FHandle)));
+}
+
+size_t TStoreFileReader::Read(char* Buffer, size_t Count) {
+  DWORD n = 0;
+  const DWORD want = static_cast<DWORD>(std::min<size_t>(Count, 1u << 24));
+  if (!ReadFile(reinterpret_cast<HANDLE>(static_cast<intptr_t>(FHandle)), Buffer, want, &n, nullptr))
+    throw EStoreError(StoreFileError("read", FPath, SystemText(GetLastError())));
+  return n;
 }
 
 void WriteStoreFile(const std::string& Path, std::string_view Data) {

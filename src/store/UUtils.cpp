@@ -8,14 +8,16 @@ inline bool IsSpaceCtl(char c) {
   return u >= 1 && u <= 32;
 }
 
-// Sets entry Count of Target to Value, reusing that entry's storage.
-inline void PutField(std::vector<std::string>& Target, size_t& Count, std::string_view Value) {
-  if (Count == Target.size()) Target.emplace_back();
-  Target[Count++].assign(Value.data(), Value.size());
+inline void PutField(std::vector<std::string_view>& Target, size_t& Count, std::string_view Value) {
+  if (Count == Target.size())
+    Target.push_back(Value);
+  else
+    Target[Count] = Value;
+  ++Count;
 }
 }  // namespace
 
-size_t SplitByChar(char Delimiter, std::string_view Text, std::vector<std::string>& Target) {
+size_t SplitByChar(char Delimiter, std::string_view Text, std::vector<std::string_view>& Target) {
   size_t count = 0;
   size_t start = 0;
   for (;;) {
@@ -29,8 +31,9 @@ size_t SplitByChar(char Delimiter, std::string_view Text, std::vector<std::strin
 }
 
 void SplitByChar(char Delimiter, const std::string& Text, std::vector<std::string>& Target) {
-  std::vector<std::string> result;
-  result.resize(SplitByChar(Delimiter, std::string_view(Text), result));
+  std::vector<std::string_view> views;
+  const size_t n = SplitByChar(Delimiter, std::string_view(Text), views);
+  std::vector<std::string> result(views.begin(), views.begin() + static_cast<std::ptrdiff_t>(n));
   Target.swap(result);
 }
 
@@ -47,7 +50,11 @@ std::string TrimCtl(const std::string& Text) {
   return Text.substr(b, e - b);
 }
 
-size_t ReadCaretRecord(std::string_view Line, std::vector<std::string>& Target) {
+size_t ReadCaretRecord(std::string_view Line, std::vector<std::string_view>& Target, std::string& Scratch) {
+  // Unescaped fields are never longer than the line: with this room, views into
+  // Scratch stay valid while later fields are added.
+  Scratch.clear();
+  Scratch.reserve(Line.size());
   size_t count = 0;
   const size_t n = Line.size();
   size_t i = 0;
@@ -58,24 +65,32 @@ size_t ReadCaretRecord(std::string_view Line, std::vector<std::string>& Target) 
   while (i < n) {
     if (Line[i] == '^') {
       ++i;
-      if (count == Target.size()) Target.emplace_back();
-      std::string& field = Target[count++];
-      field.clear();
-      for (;;) {
-        const size_t at = Line.find('^', i);
-        if (at == std::string_view::npos) {  // left open: the rest of the line
-          field.append(Line.data() + i, n - i);
-          i = n;
-          break;
+      size_t at = Line.find('^', i);
+      if (at == std::string_view::npos) {  // left open: the rest of the line
+        PutField(Target, count, Line.substr(i));
+        i = n;
+      } else if (at + 1 >= n || Line[at + 1] != '^') {  // the usual field: no doubled caret
+        PutField(Target, count, Line.substr(i, at - i));
+        i = at + 1;
+      } else {
+        const size_t start = Scratch.size();
+        for (;;) {
+          if (at == std::string_view::npos) {
+            Scratch.append(Line.data() + i, n - i);
+            i = n;
+            break;
+          }
+          Scratch.append(Line.data() + i, at - i);
+          if (at + 1 < n && Line[at + 1] == '^') {
+            Scratch += '^';
+            i = at + 2;
+            at = Line.find('^', i);
+          } else {
+            i = at + 1;
+            break;
+          }
         }
-        field.append(Line.data() + i, at - i);
-        if (at + 1 < n && Line[at + 1] == '^') {
-          field += '^';
-          i = at + 2;
-        } else {
-          i = at + 1;
-          break;
-        }
+        PutField(Target, count, std::string_view(Scratch).substr(start));
       }
     } else {
       const size_t start = i;

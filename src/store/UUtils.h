@@ -13,10 +13,9 @@
 // empty, so "a^b^" gives a, b and "a^^b" gives a, "", b.
 void SplitByChar(char Delimiter, const std::string& Text, std::vector<std::string>& Target);
 
-// The same split into a reused vector: the first Count entries of Target are the
-// result (their storage is kept between calls, so repeated splits do not allocate).
-// Returns Count; Target never shrinks.
-size_t SplitByChar(char Delimiter, std::string_view Text, std::vector<std::string>& Target);
+// The same split into views of Text, for readers that must not allocate per line: the
+// first Count entries of Target are the result; returns Count. Target never shrinks.
+size_t SplitByChar(char Delimiter, std::string_view Text, std::vector<std::string_view>& Target);
 
 // Text without the characters with codes 0 to 32 at both ends.
 std::string TrimCtl(const std::string& Text);
@@ -27,9 +26,10 @@ bool IsBlankCtl(std::string_view Text);
 // Reads a caret record: fields enclosed in "^" and separated by ",", a doubled caret
 // inside a field standing for one caret. An unquoted field runs to the next comma or
 // control character. A quoted field that the line ends before closing runs to the end
-// of the line. Fields land in Target as SplitByChar's reused-vector form; returns the
-// number of fields.
-size_t ReadCaretRecord(std::string_view Line, std::vector<std::string>& Target);
+// of the line. The fields are the first Count entries of Target (Count is returned;
+// Target never shrinks): views of Line, or of Scratch for a field that held doubled
+// carets; they stay valid while Line and Scratch are unchanged.
+size_t ReadCaretRecord(std::string_view Line, std::vector<std::string_view>& Target, std::string& Scratch);
 
 // Appends Fields as a caret record (no line end). Carets inside a field are doubled, so
 // ReadCaretRecord gives back every field that holds no line break.
@@ -41,11 +41,20 @@ template <class F>
 void ForEachLine(std::string_view Text, F&& OnLine) {
   const char* p = Text.data();
   const char* end = p + Text.size();
-  if (p != end)
-    if (const void* nul = std::memchr(p, 0, Text.size())) end = static_cast<const char*>(nul);
+  if (p == end) return;
+  if (const void* nul = std::memchr(p, 0, Text.size())) end = static_cast<const char*>(nul);
+  // The next CR and LF are each searched once and kept until passed, so a file with
+  // only one kind of line end is still scanned once.
+  auto next = [&](char c) {
+    const void* at = std::memchr(p, c, static_cast<size_t>(end - p));
+    return at ? static_cast<const char*>(at) : end;
+  };
+  const char* cr = nullptr;
+  const char* lf = nullptr;
   while (p < end) {
-    const char* q = p;
-    while (q < end && *q != '\r' && *q != '\n') ++q;
+    if (!cr || cr < p) cr = next('\r');
+    if (!lf || lf < p) lf = next('\n');
+    const char* q = cr < lf ? cr : lf;
     OnLine(std::string_view(p, static_cast<size_t>(q - p)));
     if (q < end) {
       if (*q == '\r' && q + 1 < end && q[1] == '\n') ++q;

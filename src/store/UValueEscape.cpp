@@ -71,6 +71,7 @@ void DecodeStoredValue(std::string_view Stored, std::string& Value) {
 }
 
 std::string DecodeStoredValue(std::string_view Stored) {
+  if (!Stored.starts_with(kPrefix)) return std::string(Stored);
   std::string v;
   DecodeStoredValue(Stored, v);
   return v;

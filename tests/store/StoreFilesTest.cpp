@@ -203,3 +203,35 @@ TEST(StoreFiles, ExactFileNamesOnCaseSensitiveFileSystems) {
   EXPECT_EQ(h.Count(), 0);
 }
 #endif
+
+// Files are read in blocks: every line end, the long line and the NUL must come out as
+// they do from the whole text, wherever the block boundaries fall.
+TEST(StoreFiles, BlockwiseReadingMatchesWholeText) {
+  std::string text;
+  unsigned seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+  const char* const ends[] = {"\r\n", "\r", "\n", "\n\r"};
+  while (text.size() < 3 * StoreReadBlock) {
+    text.append(next() % 200, static_cast<char>('a' + next() % 26));
+    text += ends[next() % 4];
+  }
+  text.insert(StoreReadBlock - 1, "\r\n");               // a CR LF across the first boundary
+  text.insert(2 * StoreReadBlock, std::string(StoreReadBlock + 7, 'L'));  // longer than a block
+  const struct {
+    const char* Name;
+    std::string Text;
+  } cases[] = {
+      {"line ends", text},
+      {"no final line end", text + "last"},
+      {"NUL in a later block", text.substr(0, text.size() - 10) + '\0' + "after the NUL\r\n"},
+  };
+  for (const auto& c : cases) {
+    TTempFolder dir;
+    dir.Write(CategoriesFileName, c.Text);
+    TProjects fromFile, fromText;
+    fromFile.LoadCategories(dir.Folder());
+    fromText.LoadCategoriesFromText(c.Text);
+    EXPECT_GT(fromText.Categories.size(), 1000u);
+    EXPECT_TRUE(fromFile.Categories == fromText.Categories) << c.Name;
+  }
+}

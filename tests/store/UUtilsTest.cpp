@@ -7,6 +7,15 @@
 
 using Strings = std::vector<std::string>;
 
+namespace {
+Strings ReadRecord(std::string_view line) {
+  std::vector<std::string_view> views;
+  std::string scratch;
+  const size_t n = ReadCaretRecord(line, views, scratch);
+  return Strings(views.begin(), views.begin() + static_cast<std::ptrdiff_t>(n));
+}
+}  // namespace
+
 TEST(SplitByChar, Cases) {
   const struct {
     std::string Text;
@@ -28,11 +37,12 @@ TEST(SplitByChar, Cases) {
   }
 }
 
-TEST(SplitByChar, ReusedVectorReportsCountAndKeepsStorage) {
-  Strings target;
+TEST(SplitByChar, ViewsIntoAReusedVector) {
+  std::vector<std::string_view> target;
   EXPECT_EQ(SplitByChar('^', std::string_view("a^b^c^d"), target), 4u);
-  EXPECT_EQ(SplitByChar('^', std::string_view("x^"), target), 1u);
+  EXPECT_EQ(SplitByChar('^', std::string_view("x^^"), target), 2u);
   EXPECT_EQ(target[0], "x");
+  EXPECT_EQ(target[1], "");
   EXPECT_EQ(target.size(), 4u);
 }
 
@@ -59,16 +69,13 @@ TEST(CaretRecord, Read) {
       {"a,,b", {"a", "", "b"}},
       {"^open field, with comma", {"open field, with comma"}},  // left open: to the end
       {"^a^^", {"a^"}},
+      {"^x^^y^^z^,^^^p^,^q", {"x^y^z", "^p", "q"}},  // several unescaped fields at once
       {"^", {""}},
       {"", {}},
       {" \t ", {}},
       {"^a^b^c^", {"a", "b^c^"}},  // stray text after a quoted field is a plain field
   };
-  for (const auto& c : cases) {
-    Strings got;
-    got.resize(ReadCaretRecord(c.Line, got));
-    EXPECT_EQ(got, c.Want) << c.Line;
-  }
+  for (const auto& c : cases) EXPECT_EQ(ReadRecord(c.Line), c.Want) << c.Line;
 }
 
 TEST(CaretRecord, WriteReadsBack) {
@@ -81,9 +88,7 @@ TEST(CaretRecord, WriteReadsBack) {
     std::vector<std::string_view> views(v.begin(), v.end());
     std::string line;
     WriteCaretRecord(line, views.data(), views.size());
-    Strings got;
-    got.resize(ReadCaretRecord(line, got));
-    EXPECT_EQ(got, v) << line;
+    EXPECT_EQ(ReadRecord(line), v) << line;
   }
   std::string line;
   const std::string_view fields[] = {"False", "desc", "", "", ""};
