@@ -6,7 +6,8 @@
 //       code from files outside the source root (runtime libraries, system headers)
 //   vkdata block <out> [--options file]
 //       writes a resource-form option block without debug data (for an .rc file)
-//   vkdata dump <exe-or-block> [--units] [--names]
+//   vkdata dump <exe-or-block> [--texts] [--units] [--names]
+//       prints the option set as options-file lines, then the debug data's size
 //   vkdata resolve <exe> <hex address>...
 //       prints address, unit, class, procedure and line, tab-separated ("?" when unknown)
 //
@@ -60,7 +61,7 @@ const std::map<std::string, TSetter>& Setters() {
         U8(TerminateRestarts), U8(FreezeActive), U8(CustomDialogStyle), U8(ActivateFlag),
         U8(FiltersActive), U8(ShowDialog), U8(LogInMailBody), U8(AttachScreenshot),
         U8(ShowSmtpProgress), U8(TerminateButtonShown), U8(SaveLog), U8(SendWholeLog),
-        U8(LogFlags), U8(FirstTab), U8(SendMode), U8(RunTimeEnabled),
+        U8(LogFlags), U8(FirstTab), U8(SendMode),
         {"SmtpPort", [](O& o, S v) { o.SetSmtpPort(uint16_t(Num(v))); }},
         {"FreezeTimeout", [](O& o, S v) { o.SetFreezeTimeout(int32_t(Num(v))); }},
         {"MaxLogEntries", [](O& o, S v) { o.SetMaxLogEntries(int32_t(Num(v))); }},
@@ -121,7 +122,8 @@ TArgs ParseArgs(int argc, char** argv) {
     TArgs a;
     for (int i = 2; i < argc; ++i) {
         std::string s = argv[i];
-        if (s == "--units" || s == "--names" || s == "--only-source-root") a.Opt.emplace(s, std::string());
+        if (s == "--units" || s == "--names" || s == "--texts" || s == "--only-source-root")
+            a.Opt.emplace(s, std::string());
         else if (s.rfind("--", 0) == 0 && i + 1 < argc) a.Opt[s] = argv[++i];
         else a.Pos.push_back(s);
     }
@@ -188,6 +190,57 @@ int Block(const TArgs& a) {
     return 0;
 }
 
+std::string Escape(const std::string& v) {
+    std::string out;
+    for (char c : v) {
+        if (c == '\r') out += "\\r";
+        else if (c == '\n') out += "\\n";
+        else if (c == '\\') out += "\\\\";
+        else out += c;
+    }
+    return out;
+}
+
+// The option set as Key=Value lines, the form an options file takes.
+void PrintOptions(const TVelkorModuleOptions& o, bool texts) {
+    auto str = [](const char* k, const std::string& v) { std::printf("%s=%s\n", k, Escape(v).c_str()); };
+    auto num = [](const char* k, long long v) { std::printf("%s=%lld\n", k, v); };
+    str("MailFrom", o.MailFrom());
+    str("SmtpHost", o.SmtpHost());
+    str("SmtpUserID", o.SmtpUserID());
+    str("SmtpPassword", o.SmtpPassword());
+    num("SmtpPort", o.SmtpPort());
+    num("TerminateRestarts", o.TerminateRestarts());
+    num("FreezeActive", o.FreezeActive());
+    num("FreezeTimeout", o.FreezeTimeout());
+    str("FreezeMessage", o.FreezeMessage());
+    num("CustomDialogStyle", o.CustomDialogStyle());
+    std::printf("ReportItems=0x%08x\n", o.ReportItems());
+    num("ActivateFlag", o.ActivateFlag());
+    num("FiltersActive", o.FiltersActive());
+    num("ShowDialog", o.ShowDialog());
+    num("LogInMailBody", o.LogInMailBody());
+    num("AttachScreenshot", o.AttachScreenshot());
+    num("ShowSmtpProgress", o.ShowSmtpProgress());
+    num("TerminateButtonShown", o.TerminateButtonShown());
+    num("SaveLog", o.SaveLog());
+    num("SendWholeLog", o.SendWholeLog());
+    num("LogFlags", o.LogFlags());
+    num("FirstTab", o.FirstTab());
+    num("MaxLogEntries", o.MaxLogEntries());
+    num("TerminateAfter", o.TerminateAfter());
+    str("OutputPath", o.OutputPath());
+    str("MailTo", o.MailTo());
+    str("MailSubject", o.MailSubject());
+    str("MailMessage", o.MailMessage());
+    num("SendMode", o.SendMode());
+    for (size_t i = 0; i < o.FilterClasses().size(); ++i)
+        std::printf("Filter=%s|%s\n", Escape(o.FilterClasses()[i]).c_str(),
+                    Escape(i < o.FilterMessages().size() ? o.FilterMessages()[i] : std::string()).c_str());
+    if (texts)
+        for (int i = 0; i < VelkorTextCount; ++i) std::printf("Text%d=%s\n", i, Escape(o.GetText(i)).c_str());
+}
+
 int Dump(const TArgs& a) {
     if (a.Pos.size() != 1) throw std::runtime_error("dump: one file expected");
     TLoaded l;
@@ -195,14 +248,8 @@ int Dump(const TArgs& a) {
         std::printf("no option block\n");
         return 1;
     }
-    const TVelkorModuleOptions& o = l.Options;
     std::printf("version %u\nstamp %.6f\n", l.Block.Version, l.Block.Stamp);
-    std::printf("ShowDialog %u SaveLog %u SendMode %u FreezeActive %u FreezeTimeout %d MaxLogEntries %d\n",
-                o.ShowDialog(), o.SaveLog(), o.SendMode(), o.FreezeActive(), o.FreezeTimeout(), o.MaxLogEntries());
-    std::printf("MailTo \"%s\" MailFrom \"%s\" SmtpHost \"%s\" OutputPath \"%s\"\n", o.MailTo().c_str(),
-                o.MailFrom().c_str(), o.SmtpHost().c_str(), o.OutputPath().c_str());
-    for (size_t i = 0; i < o.FilterClasses().size(); ++i)
-        std::printf("filter \"%s\" \"%s\"\n", o.FilterClasses()[i].c_str(), o.FilterMessages()[i].c_str());
+    PrintOptions(l.Options, a.Flag("--texts"));
     TVelkorDebugData dd(l.Block.DebugData.data(), l.Block.DebugData.size(), l.Block.Version);
     auto units = dd.Units();
     auto names = dd.Names();
