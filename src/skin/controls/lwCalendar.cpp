@@ -33,8 +33,31 @@ void TlwSkinMonthCalendar::CreateParams(TCreateParams& P) {
   P.Style |= WS_BORDER;
 }
 
+void TlwSkinMonthCalendar::FitFont() {
+  if (!FHandle) return;
+  // The system calendar does not shrink to its window: pick the largest font
+  // (down to 8 pixels) with which a whole month fits.
+  RECT need;
+  for (int h = FFont.Height(); h >= 8; --h) {
+    FFitFont.Assign(FFont);
+    FFitFont.SetHeight(h);
+    SendMessageA(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(FFitFont.Handle()), FALSE);
+    if (!MonthCal_GetMinReqRect(FHandle, &need)) break;
+    RECT cr;
+    GetClientRect(FHandle, &cr);
+    if (need.right - need.left <= cr.right && need.bottom - need.top <= cr.bottom) break;
+  }
+  ::InvalidateRect(FHandle, nullptr, TRUE);
+}
+
+void TlwSkinMonthCalendar::Resize() {
+  TlwSkinned<TWinControl>::Resize();
+  FitFont();
+}
+
 void TlwSkinMonthCalendar::HandleCreated() {
   TWinControl::HandleCreated();
+  FitFont();
   MonthCal_SetFirstDayOfWeek(FHandle, FirstDayOfWeek);
   SYSTEMTIME st = ToSystemTime(FDate);
   MonthCal_SetCurSel(FHandle, &st);

@@ -24,7 +24,11 @@ class TlwSkinMonthCalendar : public TlwSkinned<TWinControl> {
  protected:
   void CreateParams(TCreateParams& Params) override;
   void HandleCreated() override;
+  void Resize() override;
+  void FontChanged() override { FitFont(); }
 
  private:
+  void FitFont();
   TDateTime FDate = 0;
+  TFont FFitFont;
 };

@@ -114,6 +114,9 @@ int TlwSkinMessage::ShowMessageDialog(const std::string& Text, int Kind, TMsgDlg
   } holder{new TlwMessageForm(nullptr)};
   TlwMessageForm& form = *holder.F;
   form.SetCaption(caption);
+  // Built by code, not a window description: end loading now so the label
+  // measures itself as soon as it gets its text.
+  form.Finish();
 
   auto* label = new TlwSkinStdLabel(&form);
   label->Name = "Message";
@@ -160,7 +163,6 @@ int TlwSkinMessage::ShowMessageDialog(const std::string& Text, int Kind, TMsgDlg
     if (!first || btn->Default) first = btn;
     x += bw + gap;
   }
-  form.Finish();
   if (first) form.SetActiveControl(first);
   (void)HelpContext;
   int r = form.ShowModal();
