@@ -27,6 +27,7 @@ const TCustomizedTexts VelkorDefaultTexts = {
 namespace {
 
 TVelkorOptionsHost* GHost = nullptr;
+TVelkorModuleOptionsEx* GLibraryOptions = nullptr;
 
 // Streams of versions below 450 do not carry these texts.
 bool TextMissingBefore450(int i) {
@@ -48,6 +49,14 @@ size_t LastSeparator(const std::string& path) {
 } // namespace
 
 void SetVelkorOptionsHost(TVelkorOptionsHost* host) { GHost = host; }
+
+void SetCurrentVelkorLogOptions(TVelkorModuleOptionsEx* options) { GLibraryOptions = options; }
+
+TVelkorModuleOptionsEx& CurrentVelkorLogOptions() {
+    if (!GLibraryOptions)
+        throw EVelkorAssertion("Cannot use 'CurrentVelkorLogOptions' function without VelkorLog activate.");
+    return *GLibraryOptions;
+}
 TVelkorOptionsHost* VelkorOptionsHost() { return GHost; }
 
 TVelkorModuleOptions::TVelkorModuleOptions(const std::string& moduleFileName, int32_t ownerFlag)

@@ -151,5 +151,17 @@ private:
     void UpdateWatchdog(uint8_t& field, uint8_t value);
 };
 
+// Raised by CurrentVelkorLogOptions while the library is not active.
+class EVelkorAssertion : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+// The option set of the library's own module. The library registers it when it becomes
+// active and clears it (nullptr) at shutdown; the set stays owned by its module record.
+void SetCurrentVelkorLogOptions(TVelkorModuleOptionsEx* options);
+// Throws EVelkorAssertion while no set is registered.
+TVelkorModuleOptionsEx& CurrentVelkorLogOptions();
+
 // The bytes a module publishes through its share block: 1, then the option stream.
 std::vector<uint8_t> VelkorShareBlock(const TVelkorModuleOptions& options);

@@ -234,6 +234,20 @@ TEST(VelkorOptions, Assign) {
     EXPECT_EQ(b.MailTo(), "x@y");
 }
 
+TEST(VelkorOptions, CurrentOptionsOnlyWhileActive) {
+    try {
+        CurrentVelkorLogOptions();
+        FAIL();
+    } catch (const EVelkorAssertion& e) {
+        EXPECT_STREQ(e.what(), "Cannot use 'CurrentVelkorLogOptions' function without VelkorLog activate.");
+    }
+    TVelkorModuleOptionsEx own("lib.exe", 1);
+    SetCurrentVelkorLogOptions(&own);
+    EXPECT_EQ(&CurrentVelkorLogOptions(), &own);
+    SetCurrentVelkorLogOptions(nullptr);
+    EXPECT_THROW(CurrentVelkorLogOptions(), EVelkorAssertion);
+}
+
 class FakeHost : public TVelkorOptionsHost {
 public:
     bool IsLibraryModule(const std::string& f) override { return f == "lib.exe"; }
