@@ -13,6 +13,8 @@ namespace {
 constexpr std::string_view kHeaderTag = "Header^";
 constexpr std::string_view kEndLine = "EndProject";
 constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kFieldSeparator = "^,^";
+constexpr std::string_view kRecordEnd = "^\r\n";
 
 std::string_view EntryOrEmpty(const std::vector<std::string_view>& Entries, size_t Count, size_t i) {
   return i < Count ? Entries[i] : std::string_view();
@@ -22,14 +24,6 @@ std::string Decoded(const std::vector<std::string_view>& Entries, size_t Count, 
   return DecodeStoredValue(EntryOrEmpty(Entries, Count, i));
 }
 
-// A value as it is stored in Place: the value itself when it needs no escape, else
-// its escaped form in Scratch.
-std::string_view StoredView(const std::string& Value, TValuePlace Place, std::string& Scratch) {
-  if (!ValueNeedsEscape(Value, Place)) return Value;
-  Scratch.clear();
-  AppendStoredValue(Scratch, Value, Place);
-  return Scratch;
-}
 }  // namespace
 
 // ---- categories.dat ----
@@ -136,18 +130,12 @@ void TProjects::LoadProjectsFromText(std::string_view Text) {
 }
 
 std::string TProjects::ProjectsText() const {
+  // A guess from the counts only: reading every value's size first would touch every
+  // task twice, which costs more than the string's occasional growth.
   size_t size = 0;
-  for (int i = 0; i < Count(); ++i) {
-    const TProject& p = *Items(i);
-    size += 32 + p.Name.size() + p.Category.size() + p.StartDate.size() + p.EndDate.size();
-    for (int t = 0; t < p.Tasks.Count(); ++t) {
-      const TTask& k = *p.Tasks.Items(t);
-      size += 24 + k.Description.size() + k.Notes.size() + k.StartDate.size() + k.EndDate.size();
-    }
-  }
+  for (int i = 0; i < Count(); ++i) size += 64 + 80 * static_cast<size_t>(Items(i)->Tasks.Count());
   std::string out;
   out.reserve(size);
-  std::string s1, s2, s3, s4;  // escaped values, reused
   for (int i = 0; i < Count(); ++i) {
     const TProject& p = *Items(i);
     out += kHeaderTag;
@@ -156,14 +144,18 @@ std::string TProjects::ProjectsText() const {
       out += '^';
     }
     out += kLineEnd;
+    // Task lines are caret records; stored values hold no caret, so none is doubled.
     for (int t = 0; t < p.Tasks.Count(); ++t) {
       const TTask& k = *p.Tasks.Items(t);
-      const std::string_view fields[5] = {
-          k.Done ? "True" : "False", StoredView(k.Description, vpTaskField, s1),
-          StoredView(k.Notes, vpTaskField, s2), StoredView(k.StartDate, vpTaskField, s3),
-          StoredView(k.EndDate, vpTaskField, s4)};
-      WriteCaretRecord(out, fields, 5);
-      out += kLineEnd;
+      out += k.Done ? std::string_view("^True^,^") : std::string_view("^False^,^");
+      AppendStoredValue(out, k.Description, vpTaskField);
+      out += kFieldSeparator;
+      AppendStoredValue(out, k.Notes, vpTaskField);
+      out += kFieldSeparator;
+      AppendStoredValue(out, k.StartDate, vpTaskField);
+      out += kFieldSeparator;
+      AppendStoredValue(out, k.EndDate, vpTaskField);
+      out += kRecordEnd;
     }
     out += kEndLine;
     out += kLineEnd;

@@ -32,16 +32,32 @@ void AppendEscaped(std::string& Out, std::string_view v) {
 }
 }  // namespace
 
-bool ValueNeedsEscape(std::string_view Value, TValuePlace Place) {
-  if (Value.starts_with(kPrefix)) return true;
-  bool caret = false;
-  for (char c : Value) {
-    if (c == '\r' || c == '\n' || c == '\0') return true;
-    caret |= c == '^';
+namespace {
+// What a character may start or be: one table look-up per character keeps the check
+// for the usual value (nothing special in it) to a single pass.
+enum : unsigned char { kBreak = 1, kCaret = 2, kMarkerStart = 4 };
+struct TCharKinds {
+  unsigned char Kind[256] = {};
+  constexpr TCharKinds() {
+    Kind[static_cast<unsigned char>('\r')] = kBreak;
+    Kind[static_cast<unsigned char>('\n')] = kBreak;
+    Kind[0] = kBreak;
+    Kind[static_cast<unsigned char>('^')] = kCaret;
+    Kind[static_cast<unsigned char>('E')] = kMarkerStart;
   }
-  if (caret && (Place & vpCaret)) return true;
+};
+constexpr TCharKinds kKinds;
+}  // namespace
+
+bool ValueNeedsEscape(std::string_view Value, TValuePlace Place) {
+  if (Value.size() >= kPrefix.size() && Value[0] == kPrefix[0] && Value[1] == kPrefix[1]) return true;
+  unsigned kinds = 0;
+  for (char c : Value) kinds |= kKinds.Kind[static_cast<unsigned char>(c)];
+  if (kinds & kBreak) return true;
+  if ((kinds & kCaret) && (Place & vpCaret)) return true;
   if (Place == vpTaskField)
-    return Value.find(kEndMarker) != std::string_view::npos || Value.ends_with(kHeaderWord);
+    return ((kinds & kMarkerStart) && Value.find(kEndMarker) != std::string_view::npos) ||
+           Value.ends_with(kHeaderWord);
   return false;
 }
 
