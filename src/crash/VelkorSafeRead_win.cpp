@@ -21,18 +21,25 @@ bool TVelkorSafeMemory::IsReadable(uint32_t address, size_t len) {
     if (end > 0x100000000ull) return false;
     uint64_t at = address;
     while (at < end) {
-        if (at >= FFirst && at < FEnd) {
-            at = FEnd;
-            continue;
+        bool known = false;
+        for (const TRange& r : FKnown) {
+            if (at >= r.First && at < r.End) {
+                at = r.End;
+                known = true;
+                break;
+            }
         }
+        if (known) continue;
         MEMORY_BASIC_INFORMATION mbi;
         if (VirtualQuery(reinterpret_cast<const void*>(uintptr_t(at)), &mbi, sizeof mbi) != sizeof mbi)
             return false;
         if (mbi.State != MEM_COMMIT || !ReadableProtection(mbi.Protect)) return false;
-        FFirst = uint32_t(uintptr_t(mbi.BaseAddress));
-        FEnd = uint32_t(uintptr_t(mbi.BaseAddress) + mbi.RegionSize);
-        if (FEnd == 0) FEnd = 0xFFFFFFFFu; // region reaching the top of the address space
-        at = FEnd;
+        TRange& r = FKnown[FNext++ % 8];
+        r.First = uint32_t(uintptr_t(mbi.BaseAddress));
+        uint64_t regionEnd = uint64_t(uintptr_t(mbi.BaseAddress)) + mbi.RegionSize;
+        r.End = regionEnd >= 0x100000000ull ? 0xFFFFFFFFu : uint32_t(regionEnd);
+        if (r.End <= at) return false; // a region that does not cover `at` cannot happen
+        at = r.End;
     }
     return true;
 }

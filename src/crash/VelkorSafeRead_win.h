@@ -10,8 +10,13 @@ public:
     bool Read(uint32_t address, void* buffer, size_t len) override;
 
 private:
-    // The last readable region found, so a scan does not query every slot.
-    uint32_t FFirst = 0, FEnd = 0;
+    // Readable regions found lately, so a scan that alternates between the stack and
+    // code does not query the system for every slot.
+    struct TRange {
+        uint32_t First = 0, End = 0;
+    };
+    TRange FKnown[8];
+    unsigned FNext = 0;
 };
 
 // One-off forms of the above.

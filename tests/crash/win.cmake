@@ -1,7 +1,7 @@
 # Windows tests: the program carries its own option block and debug data (appended by
 # zint_embed_crash_data), a version resource, and is run under Wine.
 zint_add_test(crash_win_tests
-  SOURCES test_hooks_win.cpp test_modules_win.cpp test_stack_win.cpp StackChain.cpp
+  SOURCES test_hooks_win.cpp test_modules_win.cpp test_stack_win.cpp StackChain.cpp test_saferead_win.cpp
           crash_win_tests.rc
   LIBS zint_crash)
 zint_embed_crash_data(crash_win_tests OPTIONS ${CMAKE_CURRENT_SOURCE_DIR}/test_options.txt)
