@@ -233,8 +233,8 @@ class TlwSkinBevel : public TlwGraphicSkinControl {
   bool FDividerMode = false;
 };
 
-// Progress bar with optional text: ProgressText followed by the percentage and
-// "%" (ShowProgressText / ShowPercent), centred.
+// Progress bar with its text centred: ProgressText followed by the percentage
+// and "%". Both parts are shown by default (ShowProgressText / ShowPercent).
 class TlwSkinGauge : public TlwSkinCustomControl {
  public:
   explicit TlwSkinGauge(TComponent* AOwner);
@@ -268,7 +268,7 @@ class TlwSkinGauge : public TlwSkinCustomControl {
   double Fraction() const;
   int FMinValue = 0, FMaxValue = 100, FValue = 50;
   std::string FProgressText;
-  bool FShowProgressText = false, FShowPercent = false;
+  bool FShowProgressText = true, FShowPercent = true;
 };
 
 // Drags the edge of the control aligned just before it (same Align, touching).
