@@ -274,7 +274,8 @@ TDebugTables CollectDebugTables(const TDebugSource& src) {
         char type = line[9];
         if (type != 'T' && type != 't' && type != 'W' && type != 'w') return;
         std::string name = line.substr(11);
-        if (name.empty() || name[0] == '.') return;
+        // Split-off cold parts are no entry points.
+        if (name.empty() || name[0] == '.' || name.find("[clone .cold") != std::string::npos) return;
         syms.push_back({uint32_t(std::strtoul(line.substr(0, 8).c_str(), nullptr, 16)), name});
     });
     std::sort(syms.begin(), syms.end(), [](const TSym& a, const TSym& b) { return a.Addr < b.Addr; });
