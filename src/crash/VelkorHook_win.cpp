@@ -224,6 +224,8 @@ void* HookProcedure(void* target, void* replacement, const std::string& name) {
     } else {
         BuildStub(h); // the previous code is reached by putting its bytes back for the call
     }
+    DWORD oldProtect;
+    VirtualProtect(h->Stub, 4096, PAGE_EXECUTE_READ, &oldProtect); // no writable code left behind
     FlushInstructionCache(GetCurrentProcess(), h->Stub, 4096);
     h->Jump[0] = 0xE9;
     uint32_t disp = uint32_t(uintptr_t(replacement) - uintptr_t(target) - 5);
