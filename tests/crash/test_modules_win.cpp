@@ -108,6 +108,13 @@ TEST(VelkorModules, ResolvesOwnCodeByDebugDataAndOthersByExports) {
     EXPECT_EQ(info.Module, k);
     EXPECT_EQ(info.ProcedureName, f.Name.substr(0, f.Name.find('@')));
 
+    // The executable's headers: no debug data covers them and it exports nothing.
+    HMODULE exe = GetModuleHandleA(nullptr);
+    list.Resolve(Addr(exe) + 0x10, info);
+    EXPECT_EQ(info.Kind, dikModule);
+    EXPECT_EQ(info.Module, list.ByHandle(exe));
+    EXPECT_EQ(info.ProcedureName, "");
+
     list.Resolve(0x10, info); // nothing there
     EXPECT_EQ(info.Kind, dikNone);
 }
