@@ -286,6 +286,14 @@ class TlwSkinSplitter : public TlwGraphicSkinControl {
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseEnter() override {
+    TlwGraphicSkinControl::MouseEnter();
+    Invalidate();
+  }
+  void MouseLeave() override {
+    TlwGraphicSkinControl::MouseLeave();
+    Invalidate();
+  }
 
  private:
   TControl* FControl = nullptr;

@@ -353,6 +353,26 @@ void TlwSkinListView::WndProc(TMessage& M) {
         OnChange(this, FItems->Item(nm->iItem), ctState);
         return;
       }
+      case NM_CUSTOMDRAW: {
+        // A selection that stays visible without focus is drawn in the
+        // highlight fill, not the system's faint inactive grey.
+        auto* cd = reinterpret_cast<NMLVCUSTOMDRAW*>(M.LParam);
+        if (cd->nmcd.dwDrawStage == CDDS_PREPAINT) {
+          M.Result = CDRF_NOTIFYITEMDRAW;
+        } else if (cd->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
+          int i = static_cast<int>(cd->nmcd.dwItemSpec);
+          bool sel = ListView_GetItemState(FHandle, i, LVIS_SELECTED) & LVIS_SELECTED;
+          if (sel && !FHideSelection && GetFocus() != FHandle) {
+            cd->nmcd.uItemState &= ~CDIS_SELECTED;
+            cd->clrText = ColorToRGB(clBlack);
+            cd->clrTextBk = ColorToRGB(lwLook::HotFill);
+          }
+          M.Result = CDRF_DODEFAULT;
+        } else {
+          M.Result = CDRF_DODEFAULT;
+        }
+        return;
+      }
       case LVN_COLUMNCLICK:
         if (FColumnClick && OnColumnClickEvent) OnColumnClickEvent(this);
         return;

@@ -285,6 +285,20 @@ void TlwSkinTreeView::WndProc(TMessage& M) {
       return;
     }
     if (h->code == TVN_DELETEITEMA || h->code == TVN_DELETEITEMW) return;
+    if (h->code == NM_CUSTOMDRAW) {
+      // The kept selection shows in the highlight fill while unfocused.
+      auto* cd = reinterpret_cast<NMTVCUSTOMDRAW*>(M.LParam);
+      M.Result = CDRF_DODEFAULT;
+      if (cd->nmcd.dwDrawStage == CDDS_PREPAINT) {
+        M.Result = CDRF_NOTIFYITEMDRAW;
+      } else if (cd->nmcd.dwDrawStage == CDDS_ITEMPREPAINT && !FHideSelection && GetFocus() != FHandle &&
+                 reinterpret_cast<HTREEITEM>(cd->nmcd.dwItemSpec) == TreeView_GetSelection(FHandle)) {
+        cd->nmcd.uItemState &= ~CDIS_SELECTED;
+        cd->clrText = ColorToRGB(clBlack);
+        cd->clrTextBk = ColorToRGB(lwLook::HotFill);
+      }
+      return;
+    }
   }
   TlwSkinned<TWinControl>::WndProc(M);
 }

@@ -150,10 +150,12 @@ class TGalleryForm : public TForm {
     }
     list->SetItemIndex(1);
     TTreeNode* cat = tree->Items().Add(nullptr, "Online shops");
-    tree->Items().Add(cat, "Web shop");
+    tree->SetHideSelection(false);
+    TTreeNode* shop = tree->Items().Add(cat, "Web shop");
     tree->Items().Add(cat, "Auction store");
     tree->Items().Add(nullptr, "Newsletters");
     tree->FullExpand();
+    tree->SetSelected(shop);
   }
   TlwSkinPanel *toolbar, *banner, *header, *links, *taskButtons;
   TlwSkinButton* buttons[5];
@@ -231,7 +233,8 @@ TEST(Gallery, MessageBoxLooksAndKeys) {
     HWND w = GetActiveWindow();
     if (!shotName.empty()) shot = SaveWindowShot(w, shotName);
     HWND focus = GetFocus();
-    PostMessageA(focus ? focus : w, WM_KEYDOWN, key, 0);
+    if (key == 0) PostMessageA(w, WM_CLOSE, 0, 0);
+    else PostMessageA(focus ? focus : w, WM_KEYDOWN, key, 0);
   };
   shotName = "message-ok";
   EXPECT_EQ(msg->MessageDlg("A valid project name is required!", mtInformation, mbOK), 1);
@@ -245,7 +248,11 @@ TEST(Gallery, MessageBoxLooksAndKeys) {
   key = VK_RETURN;
   t->SetEnabled(true);
   EXPECT_EQ(msg->MessageDlg("Enter takes OK", mtWarning, mbOKCancel), 1);
-  ASSERT_EQ(TestHooks::Messages().size(), 3u);
+  // Closing the window without a button is Cancel, even with OK alone.
+  key = 0;
+  t->SetEnabled(true);
+  EXPECT_EQ(msg->MessageDlg("Closed by the frame", mtInformation, mbOK), 2);
+  ASSERT_EQ(TestHooks::Messages().size(), 4u);
   EXPECT_EQ(TestHooks::Messages()[0].Caption, "Information");
   EXPECT_EQ(TestHooks::Messages()[2].Caption, "Warning");
   delete owner;
