@@ -1,5 +1,6 @@
 // Reads arbitrary bytes as one of the data files (chosen at build time). Whatever the
 // reader makes of them must survive a write and a second read unchanged.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -80,6 +81,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AppendStoredValue(stored, text, place);
     Check(DecodeStoredValue(stored) == text);
   }
+#elif defined(STORE_FUZZ_LINES)
+  // The first byte picks the block size and the largest read: the lines read in blocks
+  // must be those of the whole text, whatever the boundaries and short reads.
+  if (text.empty()) return 0;
+  const size_t block = 2 + static_cast<unsigned char>(text[0]) % 64;
+  const size_t most = 1 + static_cast<unsigned char>(text[0]) / 64;
+  const std::string_view body = text.substr(1);
+  std::vector<std::string> whole, blocks;
+  ForEachLine(body, [&](std::string_view l) { whole.emplace_back(l); });
+  size_t at = 0;
+  ForEachLineInBlocks(
+      [&](char* buffer, size_t count) {
+        const size_t n = std::min({count, most * 7, body.size() - at});
+        body.copy(buffer, n, at);
+        at += n;
+        return n;
+      },
+      block, [&](std::string_view l) { blocks.emplace_back(l); });
+  Check(whole == blocks);
 #endif
   return 0;
 }

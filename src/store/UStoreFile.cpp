@@ -60,33 +60,13 @@ bool ReadStoreFile(const std::string& Path, std::string& Data) {
 bool ReadStoreFileLines(const std::string& Path, const std::function<void(std::string_view)>& OnLine) {
   TStoreFileReader f(Path);
   if (!f.Open()) return false;
-  std::string buf(StoreReadBlock, '\0');
-  size_t kept = 0;  // bytes of an unfinished line at the start of buf
   unsigned long long total = 0;
-  bool end = false;
-  while (!end) {
-    if (buf.size() - kept < StoreReadBlock / 2) buf.resize(buf.size() * 2);  // a long line
-    const size_t n = f.Read(buf.data() + kept, buf.size() - kept);
-    CountRead(f, total, n);
-    size_t have = kept + n;
-    end = n == 0;
-    // A NUL ends the text.
-    if (const void* nul = n ? std::memchr(buf.data() + kept, 0, n) : nullptr) {
-      have = static_cast<size_t>(static_cast<const char*>(nul) - buf.data());
-      end = true;
-    }
-    // Lines up to the last line end; a CR as the last byte waits for the next block,
-    // which may start with its LF.
-    size_t cut = have;
-    if (!end) {
-      size_t last = have;
-      if (last > 0 && buf[last - 1] == '\r') --last;
-      while (last > 0 && buf[last - 1] != '\n' && buf[last - 1] != '\r') --last;
-      cut = last;
-    }
-    ForEachLine(std::string_view(buf.data(), cut), OnLine);
-    kept = have - cut;
-    std::memmove(buf.data(), buf.data() + cut, kept);
-  }
+  ForEachLineInBlocks(
+      [&](char* buffer, size_t count) {
+        const size_t n = f.Read(buffer, count);
+        CountRead(f, total, n);
+        return n;
+      },
+      StoreReadBlock, OnLine);
   return true;
 }

@@ -118,3 +118,31 @@ void WriteCaretRecord(std::string& Out, const std::string_view* Fields, size_t C
   }
   if (Count > 0) Out += '^';
 }
+
+void ForEachLineInBlocks(const std::function<size_t(char*, size_t)>& Read, size_t BlockSize,
+                         const std::function<void(std::string_view)>& OnLine) {
+  if (BlockSize < 2) BlockSize = 2;
+  std::string buf(BlockSize, '\0');
+  size_t kept = 0;  // bytes of an unfinished line at the start of buf
+  bool end = false;
+  while (!end) {
+    if (buf.size() - kept < BlockSize / 2 + 1) buf.resize(buf.size() * 2);  // a long line
+    const size_t n = Read(buf.data() + kept, buf.size() - kept);
+    size_t have = kept + n;
+    end = n == 0;
+    if (const void* nul = n ? std::memchr(buf.data() + kept, 0, n) : nullptr) {
+      have = static_cast<size_t>(static_cast<const char*>(nul) - buf.data());
+      end = true;
+    }
+    // Lines up to the last line end; a CR as the last byte waits for the next block,
+    // which may start with its LF.
+    size_t cut = have;
+    if (!end) {
+      if (cut > 0 && buf[cut - 1] == '\r') --cut;
+      while (cut > 0 && buf[cut - 1] != '\n' && buf[cut - 1] != '\r') --cut;
+    }
+    ForEachLine(std::string_view(buf.data(), cut), OnLine);
+    kept = have - cut;
+    std::memmove(buf.data(), buf.data() + cut, kept);
+  }
+}

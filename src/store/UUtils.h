@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,12 @@ void ForEachLine(std::string_view Text, F&& OnLine) {
     p = q;
   }
 }
+
+// ForEachLine over a text read in blocks of about BlockSize bytes (more for a longer
+// line) from Read(buffer, count), which returns 0 at the end. Only one block and the
+// unfinished line before it are held; a NUL ends the text, and reading stops there.
+void ForEachLineInBlocks(const std::function<size_t(char*, size_t)>& Read, size_t BlockSize,
+                         const std::function<void(std::string_view)>& OnLine);
 
 // The folder holding the running executable, with its trailing separator. Every data
 // file is looked up there, never in the current directory.
