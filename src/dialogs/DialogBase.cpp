@@ -1,0 +1,71 @@
+#include "dialogs/DialogBase.h"
+
+#include "app/FMain.h"
+#include "store/UUtils.h"
+
+TEditDialog::TEditDialog(TComponent* AOwner, const char* FormName, const char* Caption,
+                         int ClientW, int ClientH, const char* BlankMessage)
+    : TForm(AOwner), BlankMessage_(BlankMessage) {
+  Name = FormName;
+  SetCaption(Caption);
+  SetBorderStyle(bsDialog);
+  SetBorderIcons(biSystemMenu);
+  Position = poScreenCenter;
+  SetClientWidth(ClientW);
+  SetClientHeight(ClientH);
+}
+
+TlwSkinButton* TEditDialog::AddButtons(int OkLeft, int Top) {
+  auto make = [this, Top](const char* ControlName, const char* Caption, int Left) {
+    auto* b = new TlwSkinButton(this);
+    b->Name = ControlName;
+    b->SetParent(this);
+    b->SetBounds(Left, Top, 93, 20);
+    b->SetCaption(Caption);
+    b->SetCursor(crHandPoint);
+    return b;
+  };
+  lwSkinButton1 = make("lwSkinButton1", "Ok", OkLeft);
+  lwSkinButton2 = make("lwSkinButton2", "Cancel", OkLeft + 97);
+  lwSkinButton1->OnClick = [this](TObject* s) { lwSkinButton1Click(s); };
+  lwSkinButton2->OnClick = [this](TObject* s) { lwSkinButton2Click(s); };
+  return lwSkinButton1;
+}
+
+TlwSkinEdit* TEditDialog::AddEdit(const char* ControlName, int Left, int Top, int Width, int Height) {
+  auto* e = new TlwSkinEdit(this);
+  e->Name = ControlName;
+  e->SetParent(this);
+  e->SetBounds(Left, Top, Width, Height);
+  return e;
+}
+
+TlwSkinDateEdit* TEditDialog::AddDateEdit(const char* ControlName, int Left, int Top, int Width,
+                                          int Height) {
+  auto* e = new TlwSkinDateEdit(this);
+  e->Name = ControlName;
+  e->SetParent(this);
+  e->SetBounds(Left, Top, Width, Height);
+  return e;
+}
+
+TlwSkinStdLabel* TEditDialog::AddLabel(const char* ControlName, const char* Caption, int Left, int Top) {
+  auto* l = new TlwSkinStdLabel(this);
+  l->Name = ControlName;
+  l->SetParent(this);
+  l->SetLeft(Left);
+  l->SetTop(Top);
+  l->SetCaption(Caption);
+  return l;
+}
+
+void TEditDialog::lwSkinButton1Click(TObject*) {
+  if (!TrimCtl(edtName->Text()).empty()) {
+    SetModalResult(mrOk);
+    return;
+  }
+  frmMain->msgMain->MessageDlg(BlankMessage_, mtInformation, mbOK);
+  edtName->SetFocus();
+}
+
+void TEditDialog::lwSkinButton2Click(TObject*) { SetModalResult(mrCancel); }
