@@ -49,6 +49,20 @@ void BM_LookupRandomAddress(benchmark::State& state) {
 }
 BENCHMARK(BM_LookupRandomAddress);
 
+void BM_LookupRandomAddressIndexed(benchmark::State& state) {
+    uint32_t codeSize = 0;
+    const std::vector<uint8_t>& data = SampleData(codeSize);
+    TVelkorDebugData dd(data.data(), data.size(), 460);
+    const TVelkorDebugData::TIndex index = dd.Index();
+    std::mt19937 rng(11);
+    TVelkorDebugInfo info;
+    for (auto _ : state) {
+        uint32_t rel = rng() % codeSize;
+        benchmark::DoNotOptimize(dd.Lookup(0x400000, 0x401000 + rel, info, &index));
+    }
+}
+BENCHMARK(BM_LookupRandomAddressIndexed);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -10,7 +10,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t rel = uint32_t(data[2] | (data[3] << 8) | (data[4] << 16)) & 0xFFFFF;
     TVelkorDebugData dd(data + 5, size - 5, version);
     TVelkorDebugInfo info;
-    dd.Lookup(0x400000, 0x401000 + rel, info);
+    bool plain = dd.Lookup(0x400000, 0x401000 + rel, info);
+    TVelkorDebugData::TIndex index = dd.Index();
+    TVelkorDebugInfo indexed;
+    if (plain != dd.Lookup(0x400000, 0x401000 + rel, indexed, &index) || indexed.Line != info.Line)
+        __builtin_trap(); // the index must never change a result
     dd.ProcAddress(0x400000, "U.P");
     dd.Units();
     dd.Names();

@@ -72,61 +72,116 @@ bool InRange(uint32_t a, uint64_t from, uint64_t last) { return a >= from && a <
 
 } // namespace
 
-bool TVelkorDebugData::Lookup(uint32_t handle, uint32_t address, TVelkorDebugInfo& info) const {
+namespace {
+
+struct TUnitHeader {
+    size_t NamePos = 0;
+    int32_t FirstLine = 0;
+    uint32_t Start = 0;
+    uint32_t Size = 0;
+    size_t TablePos = 0;
+    size_t TableLen = 0;
+};
+
+// Reads one unit block's header and steps over its line table.
+TUnitHeader ReadUnitHeader(TVelkorReader& in) {
+    TUnitHeader u;
+    u.NamePos = in.Position();
+    in.Skip(in.U8()); // the name is read only for the unit that covers an address
+    u.FirstLine = in.I32();
+    u.Start = in.U32();
+    u.Size = in.U32();
+    int32_t tableLen = in.I32();
+    if (tableLen < 0) throw EVelkorFormat("negative line table size");
+    u.TablePos = in.Position();
+    u.TableLen = size_t(tableLen);
+    in.Skip(u.TableLen);
+    return u;
+}
+
+bool Covers(const TUnitHeader& u, uint32_t a) {
+    return u.Size != 0 && InRange(a, u.Start, uint64_t(u.Start) + u.Size - 1);
+}
+
+} // namespace
+
+bool TVelkorDebugData::ResolveInUnit(const void* header, uint32_t a, uint32_t address,
+                                     TVelkorDebugInfo& info) const {
+    const TUnitHeader& u = *static_cast<const TUnitHeader*>(header);
+    TVelkorReader table(FData + u.TablePos, u.TableLen);
+    const uint64_t end = uint64_t(u.Start) + u.Size; // one past the unit's last byte
+    uint64_t q = u.Start;
+    uint16_t line = uint16_t(u.FirstLine);
+    std::string cls, proc, lastName;
+    bool found = false;
+    while (!table.AtEnd() && !found && a >= q) {
+        TLineEntry e = ReadEntry(table, FVersion);
+        if (e.HasName) {
+            lastName = SplitEntryName(table.ShortName(), cls);
+            if (proc.empty()) proc = lastName;
+        }
+        if (e.AddrStep > 0 && InRange(a, q, q + e.AddrStep - 1)) {
+            found = true;
+            break;
+        }
+        proc = lastName;
+        line = uint16_t(line + e.LineStep);
+        q += e.AddrStep;
+    }
+    if (!found && !InRange(a, q, end - 1)) return false;
+    TVelkorReader nameAt(FData, FSize);
+    nameAt.Skip(u.NamePos);
+    std::string unit = nameAt.ShortName();
+    if (unit.find('.') == std::string::npos) unit += ".src";
+    info.Kind = dikDebugData;
+    info.Address = address;
+    info.UnitName = unit;
+    info.ClassName = cls;
+    info.ProcedureName = proc;
+    info.Line = line;
+    return true;
+}
+
+bool TVelkorDebugData::Lookup(uint32_t handle, uint32_t address, TVelkorDebugInfo& info,
+                              const TIndex* index) const {
     const uint32_t a = address - handle - 4096;
     try {
+        if (index) {
+            for (const TIndexEntry& ref : *index) {
+                if (ref.Size == 0 || !InRange(a, ref.Start, uint64_t(ref.Start) + ref.Size - 1)) continue;
+                TVelkorReader in(FData, FSize);
+                in.Skip(ref.Offset);
+                TUnitHeader u = ReadUnitHeader(in);
+                if (ResolveInUnit(&u, a, address, info)) return true;
+            }
+            return false;
+        }
         TVelkorReader in(FData, FSize);
         SkipNameTable(in, FVersion);
         int32_t units = in.I32();
-        for (int32_t u = 0; u < units; ++u) {
-            // The name is read only for the unit that covers the address.
-            const size_t namePos = in.Position();
-            in.Skip(in.U8());
-            int32_t firstLine = in.I32();
-            uint32_t start = in.U32();
-            uint32_t size = in.U32();
-            int32_t tableLen = in.I32();
-            if (tableLen < 0) return false;
-            in.Need(size_t(tableLen));
-            TVelkorReader table(in.Current(), size_t(tableLen));
-            in.Skip(size_t(tableLen));
-            const uint64_t end = uint64_t(start) + size; // one past the unit's last byte
-            if (size == 0 || !InRange(a, start, end - 1)) continue;
-
-            uint64_t q = start;
-            uint16_t line = uint16_t(firstLine);
-            std::string cls, proc, lastName;
-            bool found = false;
-            while (!table.AtEnd() && !found && a >= q) {
-                TLineEntry e = ReadEntry(table, FVersion);
-                if (e.HasName) {
-                    lastName = SplitEntryName(table.ShortName(), cls);
-                    if (proc.empty()) proc = lastName;
-                }
-                if (e.AddrStep > 0 && InRange(a, q, q + e.AddrStep - 1)) {
-                    found = true;
-                    break;
-                }
-                proc = lastName;
-                line = uint16_t(line + e.LineStep);
-                q += e.AddrStep;
-            }
-            if (!found && !InRange(a, q, end - 1)) continue;
-            TVelkorReader nameAt(FData, FSize);
-            nameAt.Skip(namePos);
-            std::string unit = nameAt.ShortName();
-            if (unit.find('.') == std::string::npos) unit += ".src";
-            info.Kind = dikDebugData;
-            info.Address = address;
-            info.UnitName = unit;
-            info.ClassName = cls;
-            info.ProcedureName = proc;
-            info.Line = line;
-            return true;
+        for (int32_t i = 0; i < units; ++i) {
+            TUnitHeader u = ReadUnitHeader(in);
+            if (Covers(u, a) && ResolveInUnit(&u, a, address, info)) return true;
         }
     } catch (const EVelkorFormat&) {
     }
     return false;
+}
+
+TVelkorDebugData::TIndex TVelkorDebugData::Index() const {
+    TIndex index;
+    try {
+        TVelkorReader in(FData, FSize);
+        SkipNameTable(in, FVersion);
+        int32_t units = in.I32();
+        for (int32_t i = 0; i < units; ++i) {
+            size_t offset = in.Position();
+            TUnitHeader u = ReadUnitHeader(in);
+            index.push_back({u.Start, u.Size, offset});
+        }
+    } catch (const EVelkorFormat&) {
+    }
+    return index;
 }
 
 uint32_t TVelkorDebugData::ProcAddress(uint32_t handle, const std::string& fullName) const {
@@ -142,15 +197,10 @@ std::vector<TVelkorDebugData::TUnit> TVelkorDebugData::Units() const {
         SkipNameTable(in, FVersion);
         int32_t n = in.I32();
         for (int32_t i = 0; i < n; ++i) {
-            TUnit u;
-            u.Name = in.ShortName();
-            in.I32();
-            u.Start = in.U32();
-            u.Size = in.U32();
-            int32_t len = in.I32();
-            if (len < 0) break;
-            in.Skip(size_t(len));
-            units.push_back(std::move(u));
+            TUnitHeader u = ReadUnitHeader(in);
+            TVelkorReader nameAt(FData, FSize);
+            nameAt.Skip(u.NamePos);
+            units.push_back({nameAt.ShortName(), u.Start, u.Size});
         }
     } catch (const EVelkorFormat&) {
     }

@@ -36,9 +36,21 @@ public:
     TVelkorDebugData(const uint8_t* data, size_t size, uint16_t optionsVersion)
         : FData(data), FSize(size), FVersion(optionsVersion) {}
 
+    // Where each unit block lies, so lookups need not walk the whole data.
+    struct TIndexEntry {
+        uint32_t Start = 0; // relative
+        uint32_t Size = 0;
+        size_t Offset = 0;  // of the unit block in the data
+    };
+    using TIndex = std::vector<TIndexEntry>;
+    // In data order; stops at the first damaged unit.
+    TIndex Index() const;
+
     // Unit, class, procedure and line of `address` in the module loaded at `handle`;
-    // fills `info` (Kind dikDebugData) and returns true when a unit covers it.
-    bool Lookup(uint32_t handle, uint32_t address, TVelkorDebugInfo& info) const;
+    // fills `info` (Kind dikDebugData) and returns true when a unit covers it. `index`,
+    // when given, must come from Index() of the same data.
+    bool Lookup(uint32_t handle, uint32_t address, TVelkorDebugInfo& info,
+                const TIndex* index = nullptr) const;
     // Address of the first name-table entry named exactly `fullName`, or 0.
     uint32_t ProcAddress(uint32_t handle, const std::string& fullName) const;
 
@@ -52,6 +64,7 @@ public:
     std::vector<struct TVelkorNameEntry> Names() const;
 
 private:
+    bool ResolveInUnit(const void* header, uint32_t a, uint32_t address, TVelkorDebugInfo& info) const;
     const uint8_t* FData;
     size_t FSize;
     uint16_t FVersion;

@@ -270,7 +270,8 @@ void TVelkorModulesList::Resolve(uint32_t address, TVelkorDebugInfo& info) {
     TVelkorModuleInfo* m = ByAddress(address);
     if (m && m->HasDebugData) {
         TVelkorDebugData dd(m->DebugData.data(), m->DebugData.size(), uint16_t(m->OptionsVersion));
-        if (dd.Lookup(uint32_t(uintptr_t(m->Handle)), address, info)) {
+        if (m->DebugIndex.empty()) m->DebugIndex = dd.Index();
+        if (dd.Lookup(uint32_t(uintptr_t(m->Handle)), address, info, &m->DebugIndex)) {
             info.Module = m;
             return;
         }

@@ -34,6 +34,7 @@ struct TVelkorModuleInfo {
     std::unique_ptr<TVelkorModuleOptionsEx> Options;
     bool HasDebugData = false;
     std::vector<uint8_t> DebugData;
+    TVelkorDebugData::TIndex DebugIndex; // made on the first resolution
     FILETIME FileTime{};
 };
 

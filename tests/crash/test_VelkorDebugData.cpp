@@ -8,10 +8,16 @@ namespace {
 constexpr uint32_t kHandle = 0x400000;
 constexpr uint32_t kBase = kHandle + 4096;
 
+// Resolves with and without a unit index; both must agree.
 TVelkorDebugInfo Resolve(const std::vector<uint8_t>& data, uint32_t rel) {
-    TVelkorDebugInfo info;
+    TVelkorDebugInfo info, indexed;
     TVelkorDebugData dd(data.data(), data.size(), 460);
     if (!dd.Lookup(kHandle, kBase + rel, info)) info.Kind = dikNone;
+    TVelkorDebugData::TIndex index = dd.Index();
+    if (!dd.Lookup(kHandle, kBase + rel, indexed, &index)) indexed.Kind = dikNone;
+    EXPECT_EQ(info.Kind, indexed.Kind);
+    EXPECT_EQ(info.ProcedureName, indexed.ProcedureName);
+    EXPECT_EQ(info.Line, indexed.Line);
     return info;
 }
 
@@ -116,7 +122,12 @@ TEST(VelkorDebugData, TruncatedDataNeverResolvesPastItsEnd) {
     for (size_t n = 0; n < data.size(); ++n) {
         TVelkorDebugData dd(data.data(), n, 460);
         TVelkorDebugInfo info;
-        for (uint32_t rel : {0x100u, 0x1A1u, 0x20910u}) dd.Lookup(kHandle, kBase + rel, info);
+        TVelkorDebugData::TIndex index = dd.Index();
+        for (uint32_t rel : {0x100u, 0x1A1u, 0x20910u}) {
+            TVelkorDebugInfo indexed;
+            bool plain = dd.Lookup(kHandle, kBase + rel, info);
+            EXPECT_EQ(plain, dd.Lookup(kHandle, kBase + rel, indexed, &index)) << n;
+        }
         dd.ProcAddress(kHandle, "U.P");
         dd.Units();
     }
