@@ -8,12 +8,12 @@
 // EStoreError and changes nothing; malformed content never throws: the file is parsed
 // into fresh lists that replace (categories) or are appended to (projects, planner) the
 // store only once the whole text is read. Rules for lines the writer never makes:
-// - projects: a header with fewer than four values leaves the missing ones empty; a
-//   task line with fewer than five fields leaves the missing ones empty, and a quoted
-//   field the line ends before closing runs to the end of the line; task and end lines
-//   outside a project (before any header, or after an end line) are skipped; a project
-//   counts only once its end line is read, so a header followed by another header or
-//   by the end of the file gives no project;
+// - projects: a header line with fewer than five entries (the tag and four values)
+//   leaves the missing values empty; a task line with fewer than five fields leaves the
+//   missing ones empty, and a quoted field the line ends before closing runs to the end
+//   of the line; task and end lines outside a project (before any header, or after an
+//   end line) are skipped; a project counts only once its end line is read, so a header
+//   followed by another header or by the end of the file gives no project;
 // - planner: a line with fewer than three values is skipped.
 //
 // Saving: each file is written to a temporary file and moved over the old one, so a

@@ -90,6 +90,11 @@ TEST(StoreFiles, SaveAndLoadThroughFiles) {
             "Header^Site^Ebooks^^^\r\n^False^,^desc^,^%~two%0d%0alines^,^^,^^\r\nEndProject\r\n");
   EXPECT_EQ(dir.Read("Hours.dat"), "1/2/2027^9:00 AM^Call^\r\n");
   EXPECT_EQ(dir.EntryCount(), 3);  // no temporary file left
+  std::string bytes = "untouched";
+  EXPECT_FALSE(ReadStoreFile(dir.File("missing.dat"), bytes));
+  EXPECT_EQ(bytes, "untouched");
+  EXPECT_TRUE(ReadStoreFile(dir.File("Hours.dat"), bytes));
+  EXPECT_EQ(bytes, "1/2/2027^9:00 AM^Call^\r\n");
 
   TProjects back;
   THours hback;
