@@ -63,12 +63,7 @@ std::string TMemIniFile::Text() const {
   return r;
 }
 
-void TMemIniFile::UpdateFile() const {
-  std::ofstream f(FFileName, std::ios::binary | std::ios::trunc);
-  if (!f) throw EFCreateError("Cannot create file \"" + FFileName + "\".");
-  std::string t = Text();
-  f.write(t.data(), static_cast<std::streamsize>(t.size()));
-}
+void TMemIniFile::UpdateFile() const { SaveFileReplacing(FFileName, Text()); }
 
 const TMemIniFile::Section* TMemIniFile::Find(const std::string& Name) const {
   for (const Section& s : FSections)

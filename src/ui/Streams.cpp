@@ -76,8 +76,7 @@ void TMemoryStream::LoadFromFile(const std::string& FileName) {
 }
 
 void TMemoryStream::SaveToFile(const std::string& FileName) const {
-  TFileStream f(FileName, fmCreate);
-  f.WriteBuffer(FData.data(), Size());
+  SaveFileReplacing(FileName, std::string(reinterpret_cast<const char*>(FData.data()), FData.size()));
 }
 
 TFileStream::TFileStream(const std::string& FileName, TFileMode Mode) : FFileName(FileName) {

@@ -229,10 +229,4 @@ void TStringList::LoadFromFile(const std::string& FileName) {
   SetText(ss.str());
 }
 
-void TStringList::SaveToFile(const std::string& FileName) const {
-  std::ofstream f(FileName, std::ios::binary | std::ios::trunc);
-  if (!f) throw EFCreateError("Cannot create file \"" + FileName + "\".");
-  std::string t = Text();
-  f.write(t.data(), static_cast<std::streamsize>(t.size()));
-  if (!f) throw EWriteError("Cannot write file \"" + FileName + "\".");
-}
+void TStringList::SaveToFile(const std::string& FileName) const { SaveFileReplacing(FileName, Text()); }

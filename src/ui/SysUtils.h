@@ -36,4 +36,10 @@ std::string IntToStr(long long Value);
 // optional sign, "$"/"0x" hexadecimal accepted) or does not fit in int.
 int StrToInt(const std::string& S);
 int StrToIntDef(const std::string& S, int Default);
+
+// Writes Data to FileName through a temporary file in the same folder that then
+// replaces the old file, so a failed write never destroys the previous content.
+// Throws EFCreateError (cannot create) or EWriteError (cannot write/replace);
+// the message names the file.
+void SaveFileReplacing(const std::string& FileName, const std::string& Data);
 bool TryStrToInt(const std::string& S, int& Value);

@@ -164,6 +164,30 @@ TEST(StringList, FileRoundTripAndMissingFile) {
   }
 }
 
+TEST(StringList, FailedSaveKeepsTheOldFile) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / "zint_save_test";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::string path = (dir / "data.txt").string();
+  TStringList l;
+  l.Add("old");
+  l.SaveToFile(path);
+  l.SetString(0, "new");
+  l.SaveToFile(path);  // replaces an existing file
+  TStringList m;
+  m.LoadFromFile(path);
+  EXPECT_EQ(m[0], "new");
+  // A folder where the temporary file must go: the save fails, the file stays.
+  fs::create_directories(path + ".tmp~");
+  l.SetString(0, "lost?");
+  EXPECT_THROW(l.SaveToFile(path), EFCreateError);
+  m.LoadFromFile(path);
+  EXPECT_EQ(m[0], "new");
+  EXPECT_THROW(l.SaveToFile((dir / "missing" / "x.txt").string()), EFCreateError);
+  fs::remove_all(dir);
+}
+
 TEST(IniFile, SectionsAndKeysIgnoreCaseAndValuesAreTrimmed) {
   TMemIniFile ini;
   ini.SetText(
