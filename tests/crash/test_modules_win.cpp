@@ -1,10 +1,12 @@
 #include "crash/VelkorModules_win.h"
+#include "crash/VelkorShare_win.h"
 #include "crash/VelkorStream.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+constexpr int kProbeLine = __LINE__ + 1;
 __attribute__((noinline)) int ProbeFunction(int x) {
     asm volatile("");
     return x * 3;
@@ -96,7 +98,7 @@ TEST(VelkorModules, ResolvesOwnCodeByDebugDataAndOthersByExports) {
     EXPECT_EQ(info.Kind, dikDebugData);
     EXPECT_EQ(info.UnitName, "tests/crash/test_modules_win.cpp");
     EXPECT_EQ(info.ProcedureName, "ProbeFunction");
-    EXPECT_EQ(info.Line, 8);
+    EXPECT_EQ(info.Line, kProbeLine);
     EXPECT_NE(info.Module, nullptr);
 
     TVelkorModuleInfo* k = list.ByHandle(GetModuleHandleA("kernel32.dll"));
