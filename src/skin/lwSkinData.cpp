@@ -15,10 +15,6 @@ TlwSkinMessageSink& DefaultSink() {
   return Sink;
 }
 
-void Unregister(std::vector<TlwSkinData*>& List, TlwSkinData* SD) {
-  List.erase(std::remove(List.begin(), List.end(), SD), List.end());
-}
-
 // Number of list keys "0", "1", ... worth reading: a count beyond the largest numeric key only
 // yields empty names, so a hostile count never drives a long loop.
 int ListCount(const TlwSkinIni& Ini, const std::string& Section, const std::string& CountKey) {
@@ -40,10 +36,6 @@ void AppendBmpFile(const std::string& Path, std::vector<uint8_t>& Out) {
 }  // namespace
 
 // TlwCompressedStoredSkin ---------------------------------------------------------------------
-
-TlwCompressedStoredSkin::~TlwCompressedStoredSkin() {
-  for (TlwSkinData* SD : std::vector<TlwSkinData*>(FReferrers)) SD->CompressedStoredSkinGone(this);
-}
 
 void TlwCompressedStoredSkin::ReadPackedSkinFile(const std::string& Path) {
   FCompressedData.clear();
@@ -114,13 +106,11 @@ void lwBroadcastInOrder(void* OwnerForm, const std::vector<void*>& Forms,
     if (Form != OwnerForm) Send(Form);
 }
 
-TlwSkinData::TlwSkinData() = default;
+TlwSkinData::TlwSkinData(TComponent* AOwner) : TComponent(AOwner) {}
 
 TlwSkinData::~TlwSkinData() {
   FIsEmpty = true;
   DropEntries();
-  if (FCompressedStoredSkin) Unregister(FCompressedStoredSkin->FReferrers, this);
-  if (FResourceStrData) Unregister(FResourceStrData->FReferrers, this);
 }
 
 void TlwSkinData::SetDefaultMessageSink(TlwSkinMessageSink Sink) { DefaultSink() = std::move(Sink); }
@@ -131,37 +121,38 @@ void TlwSkinData::BroadcastSkinMessage(unsigned Msg) {
 }
 
 void TlwSkinData::SetCompressedStoredSkin(TlwCompressedStoredSkin* Value) {
-  if (FCompressedStoredSkin) Unregister(FCompressedStoredSkin->FReferrers, this);
+  if (FCompressedStoredSkin) RemoveFreeNotification(FCompressedStoredSkin);
   FCompressedStoredSkin = Value;
   if (!Value) return;
-  Value->FReferrers.push_back(this);
+  FreeNotification(Value);
   ApplyStoredSkin(*Value);
 }
 
 void TlwSkinData::SetResourceStrData(TlwResourceStrData* Value) {
-  if (FResourceStrData) Unregister(FResourceStrData->FReferrers, this);
+  if (FResourceStrData) RemoveFreeNotification(FResourceStrData);
   FResourceStrData = Value;
-  if (Value) Value->FReferrers.push_back(this);
+  if (Value) FreeNotification(Value);
   BroadcastSkinMessage(MSG_SKIN_STRINGS_CHANGE);
 }
 
-void TlwSkinData::CompressedStoredSkinGone(TlwCompressedStoredSkin* Stored) {
-  if (FCompressedStoredSkin == Stored) FCompressedStoredSkin = nullptr;
+void TlwSkinData::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (AComponent == FCompressedStoredSkin) FCompressedStoredSkin = nullptr;
+  if (AComponent == FResourceStrData) FResourceStrData = nullptr;
 }
 
-void TlwSkinData::ResourceStrDataGone(TlwResourceStrData* Strings) {
-  if (FResourceStrData == Strings) FResourceStrData = nullptr;
-}
-
-int TlwSkinData::FindObjectEntry(const std::string& Name) const {
+int TlwSkinData::FindObjectEntry(const std::string& EntryName) const {
+  if (FIsEmpty) return -1;
   for (size_t i = 0; i < ObjectEntries.size(); ++i)
-    if (ObjectEntries[i]->Name == Name) return int(i);
+    if (ObjectEntries[i]->Name == EntryName) return int(i);
   return -1;
 }
 
-int TlwSkinData::FindControlEntry(const std::string& Name) const {
+int TlwSkinData::FindControlEntry(const std::string& EntryName) const {
+  if (FIsEmpty) return -1;
   for (size_t i = 0; i < ControlEntries.size(); ++i)
-    if (ControlEntries[i]->Name == Name) return int(i);
+    if (ControlEntries[i]->Name == EntryName) return int(i);
   return -1;
 }
 
@@ -323,19 +314,18 @@ void TlwSkinData::ParseDefinition(const TlwSkinIni& Ini) {
     for (int i = 0; i < Count; ++i) {
       const std::string Value = Ini.ReadString(Section, std::to_string(i), "");
       const size_t Colon = Value.find(':');
-      const std::string Name = Value.substr(0, Colon);
       const std::string Kind = Colon == std::string::npos ? std::string() : Value.substr(Colon + 1);
-      Create(Kind, Name);
+      Create(Kind, Value.substr(0, Colon));
     }
   };
-  ForEachListed("SKINOBJECTS", [&](const std::string& Kind, const std::string& Name) {
-    if (auto Entry = lwCreateObjectEntry(Kind, Name)) {
+  ForEachListed("SKINOBJECTS", [&](const std::string& Kind, const std::string& EntryName) {
+    if (auto Entry = lwCreateObjectEntry(Kind, EntryName)) {
       ObjectEntries.push_back(std::move(Entry));
       ObjectEntries.back()->LoadFromIni(Ini);
     }
   });
-  ForEachListed("SKINCONTROLS", [&](const std::string& Kind, const std::string& Name) {
-    if (auto Entry = lwCreateControlEntry(Kind, Name)) {
+  ForEachListed("SKINCONTROLS", [&](const std::string& Kind, const std::string& EntryName) {
+    if (auto Entry = lwCreateControlEntry(Kind, EntryName)) {
       ControlEntries.push_back(std::move(Entry));
       ControlEntries.back()->LoadFromIni(Ini);
     }

@@ -11,17 +11,15 @@
 #include "skin/lwSkinObjects.h"
 #include "skin/lwSkinStrings.h"
 #include "skin/lwSkinTypes.h"
+#include "ui/Classes.h"
 
 class TlwSkinData;
 
 // Carries one compressed skin archive (a zlib stream); streamed with its form as the byte
 // block "CompressedData". Empty when the buffer holds no bytes.
-class TlwCompressedStoredSkin {
+class TlwCompressedStoredSkin : public TComponent {
  public:
-  TlwCompressedStoredSkin() = default;
-  ~TlwCompressedStoredSkin();
-  TlwCompressedStoredSkin(const TlwCompressedStoredSkin&) = delete;
-  TlwCompressedStoredSkin& operator=(const TlwCompressedStoredSkin&) = delete;
+  explicit TlwCompressedStoredSkin(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
 
   std::string Description;
   std::string FileName;            // file-name part of the definition file packed
@@ -46,9 +44,7 @@ class TlwCompressedStoredSkin {
   bool PackDefinitionFile(const std::string& Path);
 
  private:
-  friend class TlwSkinData;
   std::vector<uint8_t> FCompressedData;
-  std::vector<TlwSkinData*> FReferrers;
 };
 
 // Builds the uncompressed archive of a definition file; false when a required section is
@@ -56,7 +52,7 @@ class TlwCompressedStoredSkin {
 bool lwBuildSkinArchive(const std::string& DefinitionPath, std::vector<uint8_t>& Archive);
 
 // Receives the skin messages of a skin data. The Win32 side installs one that sends the message
-// to the owner form first and then to every other form of the application.
+// to the owning form first and then to every other form of the application.
 using TlwSkinMessageSink = std::function<void(TlwSkinData& Sender, unsigned Msg)>;
 
 // Sends to OwnerForm first (when not null), then to every form in Forms except OwnerForm, in
@@ -64,12 +60,13 @@ using TlwSkinMessageSink = std::function<void(TlwSkinData& Sender, unsigned Msg)
 void lwBroadcastInOrder(void* OwnerForm, const std::vector<void*>& Forms,
                         const std::function<void(void*)>& Send);
 
-class TlwSkinData {
+// The skin component. It owns its pictures and entries; the stored skin and the interface
+// strings it refers to are not owned, and their references clear when they are destroyed (the
+// loaded skin stays).
+class TlwSkinData : public TComponent {
  public:
-  TlwSkinData();
-  ~TlwSkinData();
-  TlwSkinData(const TlwSkinData&) = delete;
-  TlwSkinData& operator=(const TlwSkinData&) = delete;
+  explicit TlwSkinData(TComponent* AOwner = nullptr);
+  ~TlwSkinData() override;
 
   bool IsEmpty() const { return FIsEmpty; }
 
@@ -103,8 +100,8 @@ class TlwSkinData {
   std::vector<std::unique_ptr<TlwDataSkinObject>> ObjectEntries;
   std::vector<std::unique_ptr<TlwDataSkinControl>> ControlEntries;
 
-  // Index of the first entry whose name equals Name exactly (letter case counts), or -1.
-  // Callers test IsEmpty first.
+  // Index of the first entry whose name equals Name exactly (letter case counts), or -1; an
+  // empty skin (also while a load is under way) answers -1.
   int FindObjectEntry(const std::string& Name) const;
   int FindControlEntry(const std::string& Name) const;
 
@@ -133,17 +130,13 @@ class TlwSkinData {
   void SetMessageSink(TlwSkinMessageSink Sink) { FSink = std::move(Sink); }
   static void SetDefaultMessageSink(TlwSkinMessageSink Sink);
 
-  // The owning form, for the Win32 message sink (not owned; null when none).
-  void* OwnerForm = nullptr;
-
   // Writes the whole loaded definition back as a definition text (sections VERSION,
   // PICTURES, FORMINFO, POPUPWINDOW, HINTWINDOW, SKINOBJECTS, SKINCONTROLS and one section per
   // entry), in the definition text's own syntax.
   std::string DefinitionText() const;
 
-  // Called by the referenced components when they are destroyed.
-  void CompressedStoredSkinGone(TlwCompressedStoredSkin* Stored);
-  void ResourceStrDataGone(TlwResourceStrData* Strings);
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
   void Load(const uint8_t* Data, size_t Size, bool Compressed);

@@ -4,7 +4,7 @@
 #include "skin/lwSkinData.h"
 
 // Installs the process-wide skin message sink: a skin message goes to the skin data's owner
-// form first (OwnerForm, a TForm*), then to every other form of the application's screen list
+// first when that owner is a form, then to every other form of the application's screen list
 // in list order, synchronously, with WPARAM = the skin data and LPARAM = 1000. Forms whose
 // window does not exist yet are skipped: they bind to the skin when their window is made.
 void lwInstallSkinMessageSink();

@@ -78,7 +78,11 @@ class TlwEntryIO {
   virtual void Enum(const char* Key, int& V, const char* const* Words, int Count, int Default,
                     int Other) = 0;
 
-  void Color(const char* Key, TColor& V, TColor Default = 0) { Int(Key, V, Default); }
+  void Color(const char* Key, TColor& V, TColor Default = 0) {
+    int I = int(V);
+    Int(Key, I, int(Default));
+    V = TColor(I);
+  }
   void Font(const char* NameKey, std::string& Name, const char* StyleKey, TlwFontStyles& Style,
             const char* HeightKey, int& Height) {
     Str(NameKey, Name, "Arial");

@@ -138,12 +138,8 @@ const std::vector<std::string>& TlwResourceStrData::DefaultStrings() {
   return Lines;
 }
 
-TlwResourceStrData::TlwResourceStrData() : FResStrings(DefaultStrings()) {}
-
-TlwResourceStrData::~TlwResourceStrData() {
-  // Skin datas keep a plain reference: clear it before it dangles.
-  for (TlwSkinData* SD : std::vector<TlwSkinData*>(FReferrers)) SD->ResourceStrDataGone(this);
-}
+TlwResourceStrData::TlwResourceStrData(TComponent* AOwner)
+    : TComponent(AOwner), FResStrings(DefaultStrings()) {}
 
 std::string TlwResourceStrData::GetResStr(const std::string& Key) const {
   return LookUp(FResStrings, Key);

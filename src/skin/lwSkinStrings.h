@@ -4,15 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "ui/Classes.h"
+
 class TlwSkinData;
 
 // Holds lines of the form KEY=text. A new component holds the 115 default lines.
-class TlwResourceStrData {
+class TlwResourceStrData : public TComponent {
  public:
-  TlwResourceStrData();
-  ~TlwResourceStrData();
-  TlwResourceStrData(const TlwResourceStrData&) = delete;
-  TlwResourceStrData& operator=(const TlwResourceStrData&) = delete;
+  explicit TlwResourceStrData(TComponent* AOwner = nullptr);
 
   const std::vector<std::string>& ResStrings() const { return FResStrings; }
   void SetResStrings(const std::vector<std::string>& Lines) { FResStrings = Lines; }
@@ -27,9 +26,7 @@ class TlwResourceStrData {
   static std::string DefaultResStr(const std::string& Key);
 
  private:
-  friend class TlwSkinData;
   std::vector<std::string> FResStrings;
-  std::vector<TlwSkinData*> FReferrers;  // skin datas to tell when this component goes away
 };
 
 // The interface string of Key for a component with skin data SD: from the skin data's assigned

@@ -25,11 +25,6 @@ struct TRect {
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 #endif
 
-inline bool operator==(const TPoint& A, const TPoint& B) { return A.X == B.X && A.Y == B.Y; }
-inline bool operator==(const TRect& A, const TRect& B) {
-  return A.Left == B.Left && A.Top == B.Top && A.Right == B.Right && A.Bottom == B.Bottom;
-}
-
 // A decoded picture: top-down rows of 32-bit pixels 0x00RRGGBB (blue in the low byte, the byte
 // order of a 32-bit device-independent bitmap). BitCount remembers the depth the picture was
 // stored with so that a packer writes it back at that depth; 0 for an empty picture.
@@ -47,12 +42,13 @@ struct TlwPixelBuffer {
   }
 };
 
-// Skin colours are 32-bit values with red in the low byte (16777215 white).
-using TColor = int32_t;
+// Skin colours are 32-bit values with red in the low byte (16777215 white); the same type as
+// the framework's TColor.
+using TColor = uint32_t;
 
-// Font style flags of "fontstyle" keys.
+// Font style flags of "fontstyle" keys; the values are those of the framework's TFontStyles.
 using TlwFontStyles = unsigned;
-constexpr TlwFontStyles fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8;
+constexpr TlwFontStyles lwfsBold = 1, lwfsItalic = 2, lwfsUnderline = 4, lwfsStrikeOut = 8;
 
 enum TlwInactiveEffect { ieBrightness, ieDarkness, ieGrayscale, ieNoise, ieSplitBlur, ieInvert };
 enum TlwMorphKind {

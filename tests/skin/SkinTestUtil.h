@@ -11,6 +11,11 @@
 #include "skin/lwSkinStream.h"
 #include "skin/lwSkinZlib.h"
 
+inline bool operator==(const TPoint& A, const TPoint& B) { return A.X == B.X && A.Y == B.Y; }
+inline bool operator==(const TRect& A, const TRect& B) {
+  return A.Left == B.Left && A.Top == B.Top && A.Right == B.Right && A.Bottom == B.Bottom;
+}
+
 namespace skintest {
 
 // A W x H picture whose pixels depend on position and Seed, using at most Colors colours.

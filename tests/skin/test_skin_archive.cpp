@@ -303,7 +303,7 @@ TEST(SkinArchive, RoundTripThroughTheDefinitionWriter) {
   EXPECT_EQ(Second.InActiveEffect, ieNoise);
   EXPECT_TRUE(Second.ButtonsInLeft);
   EXPECT_EQ(Second.PopupWindowEntry.ItemsRect, (TRect{1, 2, 3, 4}));
-  EXPECT_EQ(Second.HintWindowEntry.FontColor, 255);
+  EXPECT_EQ(Second.HintWindowEntry.FontColor, 255u);
   EXPECT_EQ(Second.HintWindowEntry.FontHeight, 14);
 }
 
@@ -337,9 +337,14 @@ TEST(SkinArchive, ReferencesAreDroppedWhenTheComponentGoes) {
   EXPECT_EQ(SD.CompressedStoredSkin(), nullptr);
   EXPECT_EQ(SD.ResourceStrData(), nullptr);
   EXPECT_FALSE(SD.IsEmpty());  // the loaded skin stays
-  // And the other way round: a skin data that goes first unregisters itself.
+  // The other way round: a skin data that goes first unlinks itself, and an owner destroys
+  // the skin data it owns.
   TlwResourceStrData Strings;
   { TlwSkinData Short; Short.SetResourceStrData(&Strings); }
+  TComponent Owner(nullptr);
+  auto* Owned = new TlwSkinData(&Owner);
+  Owned->SetResourceStrData(&Strings);
+  EXPECT_EQ(Owner.ComponentCount(), 1);
 }
 
 TEST(SkinStrings, DefaultsAndLookup) {

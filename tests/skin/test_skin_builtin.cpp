@@ -9,7 +9,7 @@ namespace {
 
 std::string BuiltinSkinPath() {
   const char* Dir = std::getenv("ZINT_BINARY_DIR");
-  return std::string(Dir ? Dir : ".") + "/skins/builtin.dat";
+  return Dir ? std::string(Dir) + "/skins/builtin.dat" : std::string(ZINT_BUILTIN_SKIN_FILE);
 }
 
 bool Inside(const TRect& R, const TlwPixelBuffer& P) {

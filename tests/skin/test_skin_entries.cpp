@@ -199,13 +199,13 @@ TEST(SkinEntries, DefaultsAndFixUpsAfterLoading) {
   EXPECT_EQ(Lb->PictureIndex, -1);
   auto* Sl = dynamic_cast<TlwDataSkinStdLabelControl*>(SD.ControlEntries[2].get());
   ASSERT_TRUE(Sl);
-  EXPECT_EQ(Sl->ActiveFontColor, 16711680);
+  EXPECT_EQ(Sl->ActiveFontColor, 16711680u);
   auto* Bt = dynamic_cast<TlwDataSkinButtonControl*>(SD.ControlEntries[3].get());
   ASSERT_TRUE(Bt);
   EXPECT_EQ(Bt->SkinRect, (TRect{0, 0, 60, 25}));
   EXPECT_FALSE(Bt->Morphing);
   EXPECT_EQ(Bt->FontHeight, 14);
-  EXPECT_EQ(Bt->FontColor, 255);
+  EXPECT_EQ(Bt->FontColor, 255u);
   EXPECT_EQ(Bt->FontStyle, 0u);
   EXPECT_EQ(Bt->FontName, "Arial");
   auto* An = dynamic_cast<TlwDataSkinAnimate*>(SD.ObjectEntries[0].get());

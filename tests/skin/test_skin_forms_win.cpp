@@ -16,7 +16,9 @@ struct Received {
 
 class TRecordingForm : public TForm {
  public:
-  TRecordingForm(TComponent* AOwner, std::vector<Received>* Log) : TForm(AOwner), FLog(Log) {}
+  TRecordingForm(TComponent* AOwner, std::vector<Received>* Log) : TForm(AOwner), FLog(Log) {
+    FinishCreate();
+  }
 
  protected:
   void WndProc(TMessage& M) override {
@@ -44,9 +46,8 @@ TEST(SkinFormsWin, StoredSkinMessagesReachOwnerFirstThenEveryForm) {
   S.Text = "[SKINCONTROLS]\r\ncount=1\r\n0=button:button\r\n";
   TlwCompressedStoredSkin Stored;
   skintest::Stored(skintest::Archive(S), Stored);
-  TlwSkinData SD;
-  SD.OwnerForm = Owner;
-  SD.SetCompressedStoredSkin(&Stored);
+  auto* SD = new TlwSkinData(Owner);  // owned by the form, freed with it
+  SD->SetCompressedStoredSkin(&Stored);
   TlwSkinData::SetDefaultMessageSink(nullptr);
 
   const UINT Expected[] = {MSG_SKIN_BEFORE_CHANGE, MSG_SKIN_CHANGE, MSG_SKIN_AFTER_CHANGE};
@@ -58,7 +59,7 @@ TEST(SkinFormsWin, StoredSkinMessagesReachOwnerFirstThenEveryForm) {
     EXPECT_EQ(Log[2 * i + 1].Msg, Expected[i]);
   }
   for (const Received& R : Log) {
-    EXPECT_EQ(R.Data, reinterpret_cast<WPARAM>(&SD));
+    EXPECT_EQ(R.Data, reinterpret_cast<WPARAM>(SD));
     EXPECT_EQ(R.Param, 1000);
   }
   EXPECT_FALSE(Unbuilt->HandleAllocated());

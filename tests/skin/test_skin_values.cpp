@@ -1,7 +1,7 @@
 // Definition text: line rules and value syntax with its quirks.
 #include <gtest/gtest.h>
 
-#include "skin/lwSkinIni.h"
+#include "SkinTestUtil.h"
 
 namespace {
 
@@ -63,11 +63,11 @@ TEST(SkinValues, RectanglesKeepDigitsOnly) {
 }
 
 TEST(SkinValues, FontStylesAreCaseSensitiveSubstrings) {
-  EXPECT_EQ(lwStrToFontStyles("fsbold,fsitalic"), fsBold | fsItalic);
-  EXPECT_EQ(lwStrToFontStyles("fsitalicfsbold"), fsBold | fsItalic);
+  EXPECT_EQ(lwStrToFontStyles("fsbold,fsitalic"), lwfsBold | lwfsItalic);
+  EXPECT_EQ(lwStrToFontStyles("fsitalicfsbold"), lwfsBold | lwfsItalic);
   EXPECT_EQ(lwStrToFontStyles("FSBOLD,FSITALIC"), 0u);
-  EXPECT_EQ(lwStrToFontStyles("[fsunderline, fsstrikeout]"), fsUnderline | fsStrikeOut);
-  EXPECT_EQ(lwFontStylesToStr(fsBold | fsStrikeOut), "fsbold,fsstrikeout");
+  EXPECT_EQ(lwStrToFontStyles("[fsunderline, fsstrikeout]"), lwfsUnderline | lwfsStrikeOut);
+  EXPECT_EQ(lwFontStylesToStr(lwfsBold | lwfsStrikeOut), "fsbold,fsstrikeout");
   EXPECT_EQ(lwFontStylesToStr(0), "");
 }
 

@@ -215,6 +215,60 @@ TEST(Gallery, MainWindowLayoutAndScreenshots) {
   f->Free();
 }
 
+// An edit dialog: labels, edits, a date edit, a memo, a combo box, a check box
+// and OK / Cancel; pictured by the modal answerer.
+class TEditDialog : public TForm {
+ public:
+  explicit TEditDialog(TComponent* AOwner) : TForm(AOwner) {
+    SetCaption("Edit task");
+    SetBorderStyle(bsDialog);
+    SetClientWidth(360);
+    SetClientHeight(260);
+    Position = poScreenCenter;
+    Put<TlwSkinStdLabel>(this, this, 12, 14, 60, 16)->SetCaption("Task:");
+    name = Put<TlwSkinEdit>(this, this, 90, 10, 255, 21);
+    Put<TlwSkinStdLabel>(this, this, 12, 44, 60, 16)->SetCaption("Category:");
+    auto* combo = Put<TlwSkinComboBox>(this, this, 90, 40, 255, 21);
+    combo->Items().Add("Marketing");
+    combo->SetItemIndex(0);
+    Put<TlwSkinStdLabel>(this, this, 12, 74, 60, 16)->SetCaption("Start date:");
+    Put<TlwSkinDateEdit>(this, this, 90, 70, 100, 21)->SetText("12/13/2007");
+    Put<TlwSkinStdLabel>(this, this, 12, 104, 60, 16)->SetCaption("Notes:");
+    auto* memo = Put<TlwSkinMemo>(this, this, 90, 100, 255, 90);
+    memo->SetText("First line\r\nSecond line");
+    auto* done = Put<TlwSkinCheckRadioBox>(this, this, 86, 196, 150, 22);
+    done->SetCaption("Done");
+    auto* ok = Put<TlwSkinButton>(this, this, 152, 228, 93, 20);
+    ok->SetCaption("Ok");
+    ok->Default = true;
+    ok->ModalResult = mrOk;
+    auto* cancel = Put<TlwSkinButton>(this, this, 252, 228, 93, 20);
+    cancel->SetCaption("Cancel");
+    cancel->Cancel = true;
+    cancel->ModalResult = mrCancel;
+    FinishCreate();
+  }
+  TlwSkinEdit* name;
+};
+
+TEST(Gallery, EditDialogFocusesItsFirstFieldAndOkCloses) {
+  Application->Initialize();
+  auto* d = new TEditDialog(Application);
+  std::string shot;
+  TestHooks::SetModalAnswerer([&](TForm& F) {
+    auto& dlg = static_cast<TEditDialog&>(F);
+    EXPECT_TRUE(dlg.name->Focused());
+    dlg.name->SetText("Write texts");
+    shot = SaveWindowShot(F.Handle(), "edit-dialog");
+    F.DialogKey(VK_RETURN, 0);  // Enter: the default button
+    return 0;
+  });
+  EXPECT_EQ(d->ShowModal(), mrOk);
+  EXPECT_FALSE(shot.empty());
+  TestHooks::Reset();
+  d->Free();
+}
+
 TEST(Gallery, MessageBoxLooksAndKeys) {
   Application->Initialize();
   TestHooks::Reset();
