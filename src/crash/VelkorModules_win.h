@@ -40,6 +40,9 @@ struct TVelkorModuleInfo {
 
 using TVelkorStackList = std::vector<TVelkorDebugInfo>;
 
+// Owns its records. Record pointers (also those in TVelkorDebugInfo::Module) stay valid
+// until Refresh or DropStale drops the record, or a light record is read in full.
+// Not locked: the reporter uses it inside its serialized report.
 class TVelkorModulesList {
 public:
     // The module that carries this library (the one this code is linked into).
