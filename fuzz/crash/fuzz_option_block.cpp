@@ -19,7 +19,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         try {
             options.LoadFromStream(in, version);
         } catch (const EVelkorFormat&) {
+            break;
         }
+        // Whatever was read saves and reads back to the same stream.
+        TVelkorWriter first;
+        options.SaveToStream(first);
+        TVelkorModuleOptions again("", 1);
+        TVelkorReader back(first.Data);
+        again.LoadFromStream(back, VelkorOptionsVersion);
+        TVelkorWriter second;
+        again.SaveToStream(second);
+        if (second.Data != first.Data || !back.AtEnd()) __builtin_trap();
         break;
     }
     case 1: {
