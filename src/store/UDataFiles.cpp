@@ -42,6 +42,43 @@ bool ReadFileInto(const std::string& Path, R& Reader) {
   return ReadStoreFileLines(Path, [&](std::string_view line) { Reader.Line(line); });
 }
 
+}  // namespace
+
+// Where a file's text goes as it is built: kept whole (File null), or passed to the
+// file in pieces so that saving a large store never holds its whole text.
+class TTextOut {
+ public:
+  explicit TTextOut(TStoreFileWriter* File, size_t Expected = 0) : FFile(File) {
+    Text.reserve(File ? kSpillSize + 4096 : Expected);
+  }
+  std::string Text;
+  // Called after each record.
+  void Spill() {
+    if (FFile && Text.size() >= kSpillSize) {
+      FFile->Write(Text);
+      Text.clear();
+    }
+  }
+  void Finish() {
+    FFile->Write(Text);
+    FFile->Commit();
+  }
+
+ private:
+  static constexpr size_t kSpillSize = 256 * 1024;
+  TStoreFileWriter* FFile;
+};
+
+namespace {
+// Builds a file's text with Build(TTextOut&) straight into the file at Path.
+template <class B>
+void SaveText(const std::string& Path, B&& Build) {
+  TStoreFileWriter file(Path);
+  TTextOut out(&file);
+  Build(out);
+  out.Finish();
+}
+
 struct TCategoriesReader {
   std::vector<std::string> Fresh;
   void Line(std::string_view line) { Fresh.push_back(DecodeStoredValue(line)); }
@@ -54,16 +91,20 @@ void TProjects::LoadCategoriesFromText(std::string_view Text) {
   Categories.swap(reader.Fresh);
 }
 
+void TProjects::WriteCategories(TTextOut& Out) const {
+  for (const std::string& c : Categories) {
+    AppendStoredValue(Out.Text, c, vpLine);
+    Out.Text += kLineEnd;
+    Out.Spill();
+  }
+}
+
 std::string TProjects::CategoriesText() const {
   size_t size = 0;
   for (const std::string& c : Categories) size += c.size() + kLineEnd.size();
-  std::string out;
-  out.reserve(size);
-  for (const std::string& c : Categories) {
-    AppendStoredValue(out, c, vpLine);
-    out += kLineEnd;
-  }
-  return out;
+  TTextOut out(nullptr, size);
+  WriteCategories(out);
+  return std::move(out.Text);
 }
 
 void TProjects::LoadCategories(const std::string& Folder) {
@@ -72,7 +113,7 @@ void TProjects::LoadCategories(const std::string& Folder) {
 }
 
 void TProjects::SaveCategories(const std::string& Folder) const {
-  WriteStoreFile(Folder + CategoriesFileName, CategoriesText());
+  SaveText(Folder + CategoriesFileName, [this](TTextOut& out) { WriteCategories(out); });
 }
 
 void TProjects::LoadCategories() { LoadCategories(ExeFolder()); }
@@ -129,13 +170,8 @@ void TProjects::LoadProjectsFromText(std::string_view Text) {
   AppendFrom(reader.Fresh);
 }
 
-std::string TProjects::ProjectsText() const {
-  // A guess from the counts only: reading every value's size first would touch every
-  // task twice, which costs more than the string's occasional growth.
-  size_t size = 0;
-  for (int i = 0; i < Count(); ++i) size += 64 + 80 * static_cast<size_t>(Items(i)->Tasks.Count());
-  std::string out;
-  out.reserve(size);
+void TProjects::WriteProjects(TTextOut& Out) const {
+  std::string& out = Out.Text;
   for (int i = 0; i < Count(); ++i) {
     const TProject& p = *Items(i);
     out += kHeaderTag;
@@ -159,8 +195,18 @@ std::string TProjects::ProjectsText() const {
     }
     out += kEndLine;
     out += kLineEnd;
+    Out.Spill();
   }
-  return out;
+}
+
+std::string TProjects::ProjectsText() const {
+  // A guess from the counts only: reading every value's size first would touch every
+  // task twice, which costs more than the string's occasional growth.
+  size_t size = 0;
+  for (int i = 0; i < Count(); ++i) size += 64 + 80 * static_cast<size_t>(Items(i)->Tasks.Count());
+  TTextOut out(nullptr, size);
+  WriteProjects(out);
+  return std::move(out.Text);
 }
 
 void TProjects::LoadProjects(const std::string& Folder) {
@@ -169,7 +215,7 @@ void TProjects::LoadProjects(const std::string& Folder) {
 }
 
 void TProjects::SaveProjects(const std::string& Folder) const {
-  WriteStoreFile(Folder + ProjectsFileName, ProjectsText());
+  SaveText(Folder + ProjectsFileName, [this](TTextOut& out) { WriteProjects(out); });
 }
 
 void TProjects::LoadProjects() { LoadProjects(ExeFolder()); }
@@ -208,23 +254,27 @@ void THours::LoadHoursFromText(std::string_view Text) {
   AppendFrom(reader.Fresh);
 }
 
+void THours::WriteHours(TTextOut& Out) const {
+  for (int i = 0; i < Count(); ++i) {
+    const TToDoHour& h = *Items(i);
+    for (const std::string* v : {&h.Day, &h.Hour, &h.Action}) {
+      AppendStoredValue(Out.Text, *v, vpCaret);
+      Out.Text += '^';
+    }
+    Out.Text += kLineEnd;
+    Out.Spill();
+  }
+}
+
 std::string THours::HoursText() const {
   size_t size = 0;
   for (int i = 0; i < Count(); ++i) {
     const TToDoHour& h = *Items(i);
     size += 5 + h.Day.size() + h.Hour.size() + h.Action.size();
   }
-  std::string out;
-  out.reserve(size);
-  for (int i = 0; i < Count(); ++i) {
-    const TToDoHour& h = *Items(i);
-    for (const std::string* v : {&h.Day, &h.Hour, &h.Action}) {
-      AppendStoredValue(out, *v, vpCaret);
-      out += '^';
-    }
-    out += kLineEnd;
-  }
-  return out;
+  TTextOut out(nullptr, size);
+  WriteHours(out);
+  return std::move(out.Text);
 }
 
 void THours::LoadHours(const std::string& Folder) {
@@ -232,7 +282,9 @@ void THours::LoadHours(const std::string& Folder) {
   if (ReadFileInto(Folder + HoursFileName, reader)) AppendFrom(reader.Fresh);
 }
 
-void THours::SaveHours(const std::string& Folder) const { WriteStoreFile(Folder + HoursFileName, HoursText()); }
+void THours::SaveHours(const std::string& Folder) const {
+  SaveText(Folder + HoursFileName, [this](TTextOut& out) { WriteHours(out); });
+}
 
 void THours::LoadHours() { LoadHours(ExeFolder()); }
 void THours::SaveHours() const { SaveHours(ExeFolder()); }

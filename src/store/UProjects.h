@@ -28,6 +28,8 @@
 #include "store/UOwnedList.h"
 #include "store/UStoreFile.h"
 
+class TTextOut;
+
 inline constexpr const char* CategoriesFileName = "categories.dat";
 inline constexpr const char* ProjectsFileName = "projects.dat";
 inline constexpr const char* HoursFileName = "Hours.dat";
@@ -83,6 +85,10 @@ class TProjects : public TOwnedList<TProject> {
   void LoadProjectsFromText(std::string_view Text);
   std::string CategoriesText() const;
   std::string ProjectsText() const;
+
+ private:
+  void WriteCategories(TTextOut& Out) const;
+  void WriteProjects(TTextOut& Out) const;
 };
 
 class TToDoHour {
@@ -103,4 +109,7 @@ class THours : public TOwnedList<TToDoHour> {
 
   void LoadHoursFromText(std::string_view Text);
   std::string HoursText() const;
+
+ private:
+  void WriteHours(TTextOut& Out) const;
 };

@@ -19,6 +19,12 @@ bool StoreWriteFaultHits(const std::string& Path, size_t Written) {
   return f && f(Path, Written);
 }
 
+void WriteStoreFile(const std::string& Path, std::string_view Data) {
+  TStoreFileWriter w(Path);
+  w.Write(Data);
+  w.Commit();
+}
+
 std::string StoreFileError(const char* Verb, const std::string& Path, const std::string& Reason) {
   std::string msg = std::string("Cannot ") + Verb + " file \"" + Path + "\"";
   if (!Reason.empty()) msg += ". " + Reason;

@@ -53,9 +53,31 @@ bool ReadStoreFile(const std::string& Path, std::string& Data);
 // A view passed to OnLine is valid during that call only.
 bool ReadStoreFileLines(const std::string& Path, const std::function<void(std::string_view)>& OnLine);
 
-// Replaces the file at Path with Data: writes a temporary file in the same folder,
-// flushes it and moves it over the old one, so a failure at any step leaves the old
-// file whole; the temporary file is removed on failure. Throws EStoreError naming Path.
+// Writes a new version of the file at Path: the bytes go to a temporary file in the
+// same folder, which Commit flushes and moves over the old file, so a failure at any
+// step leaves the old file whole. Without Commit (a failure, an exception while the
+// content is produced) the temporary file is removed. Every failure throws EStoreError
+// naming Path. The platform part.
+class TStoreFileWriter {
+ public:
+  explicit TStoreFileWriter(const std::string& Path);
+  ~TStoreFileWriter();
+  TStoreFileWriter(const TStoreFileWriter&) = delete;
+  TStoreFileWriter& operator=(const TStoreFileWriter&) = delete;
+
+  void Write(std::string_view Data);
+  void Commit();
+
+ private:
+  [[noreturn]] void Fail(const char* Verb, unsigned long Code);
+  void Discard();
+  static constexpr long long kNone = -1;
+  std::string FPath, FTemp;
+  long long FHandle = kNone;
+  size_t FWritten = 0;
+};
+
+// Replaces the file at Path with Data through a TStoreFileWriter.
 void WriteStoreFile(const std::string& Path, std::string_view Data);
 
 // Test support: when set, called before each block of a temporary file is written with

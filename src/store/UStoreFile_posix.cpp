@@ -48,46 +48,62 @@ size_t TStoreFileReader::Read(char* Buffer, size_t Count) {
   }
 }
 
-void WriteStoreFile(const std::string& Path, std::string_view Data) {
-  std::string temp;
-  TFd f;
-  for (int attempt = 0; attempt < 100 && f.Fd < 0; ++attempt) {
-    temp = Path + "." + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".tmp";
-    f.Fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (f.Fd < 0 && errno != EEXIST)
-      throw EStoreError(StoreFileError("create", Path, ErrnoText(errno)));
+TStoreFileWriter::TStoreFileWriter(const std::string& Path) : FPath(Path) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    FTemp = Path + "." + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".tmp";
+    const int fd = open(FTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      FHandle = fd;
+      return;
+    }
+    if (errno != EEXIST) break;
   }
-  if (f.Fd < 0) throw EStoreError(StoreFileError("create", Path, ErrnoText(EEXIST)));
+  throw EStoreError(StoreFileError("create", Path, ErrnoText(errno)));
+}
 
-  auto fail = [&](const char* verb, const std::string& reason) {
-    close(f.Fd);
-    f.Fd = -1;
-    unlink(temp.c_str());
-    throw EStoreError(StoreFileError(verb, Path, reason));
-  };
+TStoreFileWriter::~TStoreFileWriter() { Discard(); }
+
+void TStoreFileWriter::Discard() {
+  if (FHandle == kNone) return;
+  close(static_cast<int>(FHandle));
+  FHandle = kNone;
+  unlink(FTemp.c_str());
+}
+
+void TStoreFileWriter::Fail(const char* Verb, unsigned long Code) {
+  Discard();
+  throw EStoreError(StoreFileError(Verb, FPath, ErrnoText(static_cast<int>(Code))));
+}
+
+void TStoreFileWriter::Write(std::string_view Data) {
   size_t done = 0;
   while (done < Data.size()) {
-    if (StoreWriteFaultHits(Path, done)) fail("write", ErrnoText(ENOSPC));
+    if (StoreWriteFaultHits(FPath, FWritten)) Fail("write", ENOSPC);
     const size_t block = std::min(Data.size() - done, StoreWriteBlock);
-    const ssize_t n = write(f.Fd, Data.data() + done, block);
+    const ssize_t n = write(static_cast<int>(FHandle), Data.data() + done, block);
     if (n < 0) {
       if (errno == EINTR) continue;
-      fail("write", ErrnoText(errno));
+      Fail("write", static_cast<unsigned long>(errno));
     }
     done += static_cast<size_t>(n);
+    FWritten += static_cast<size_t>(n);
   }
-  if (StoreWriteFaultHits(Path, done)) fail("write", ErrnoText(ENOSPC));
-  if (fsync(f.Fd) != 0) fail("write", ErrnoText(errno));
-  if (close(f.Fd) != 0) {
-    f.Fd = -1;
+}
+
+void TStoreFileWriter::Commit() {
+  if (StoreWriteFaultHits(FPath, FWritten)) Fail("write", ENOSPC);
+  // Flushed before the move: a crash right after it must not leave an empty file.
+  if (fsync(static_cast<int>(FHandle)) != 0) Fail("write", static_cast<unsigned long>(errno));
+  const int fd = static_cast<int>(FHandle);
+  FHandle = kNone;
+  if (close(fd) != 0) {
     const int e = errno;
-    unlink(temp.c_str());
-    throw EStoreError(StoreFileError("write", Path, ErrnoText(e)));
+    unlink(FTemp.c_str());
+    throw EStoreError(StoreFileError("write", FPath, ErrnoText(e)));
   }
-  f.Fd = -1;
-  if (rename(temp.c_str(), Path.c_str()) != 0) {
+  if (rename(FTemp.c_str(), FPath.c_str()) != 0) {
     const int e = errno;
-    unlink(temp.c_str());
-    throw EStoreError(StoreFileError("create", Path, ErrnoText(e)));
+    unlink(FTemp.c_str());
+    throw EStoreError(StoreFileError("create", FPath, ErrnoText(e)));
   }
 }

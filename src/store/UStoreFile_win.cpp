@@ -8,6 +8,8 @@
 #include "store/UStoreFile.h"
 
 namespace {
+HANDLE AsHandle(long long h) { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(h)); }
+
 struct THandle {
   HANDLE H = INVALID_HANDLE_VALUE;
   ~THandle() {
@@ -52,57 +54,73 @@ TStoreFileReader::TStoreFileReader(const std::string& Path) : FPath(Path) {
 }
 
 TStoreFileReader::~TStoreFileReader() {
-  if (FHandle != kNone) CloseHandle(reinterpret_cast<HANDLE>(static_cast<intptr_t>(FHandle)));
+  if (FHandle != kNone) CloseHandle(AsHandle(FHandle));
 }
 
 size_t TStoreFileReader::Read(char* Buffer, size_t Count) {
   DWORD n = 0;
   const DWORD want = static_cast<DWORD>(std::min<size_t>(Count, 1u << 24));
-  if (!ReadFile(reinterpret_cast<HANDLE>(static_cast<intptr_t>(FHandle)), Buffer, want, &n, nullptr))
+  if (!ReadFile(AsHandle(FHandle), Buffer, want, &n, nullptr))
     throw EStoreError(StoreFileError("read", FPath, SystemText(GetLastError())));
   return n;
 }
 
-void WriteStoreFile(const std::string& Path, std::string_view Data) {
-  std::string temp;
-  THandle f;
-  for (int attempt = 0; attempt < 100 && f.H == INVALID_HANDLE_VALUE; ++attempt) {
-    temp = Path + "." + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt) + ".tmp";
-    f.H = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (f.H == INVALID_HANDLE_VALUE) {
-      const DWORD e = GetLastError();
-      if (e != ERROR_FILE_EXISTS && e != ERROR_ALREADY_EXISTS)
-        throw EStoreError(StoreFileError("create", Path, SystemText(e)));
+TStoreFileWriter::TStoreFileWriter(const std::string& Path) : FPath(Path) {
+  DWORD e = ERROR_FILE_EXISTS;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    FTemp = Path + "." + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt) + ".tmp";
+    const HANDLE h = CreateFileA(FTemp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      FHandle = reinterpret_cast<intptr_t>(h);
+      return;
     }
+    e = GetLastError();
+    if (e != ERROR_FILE_EXISTS && e != ERROR_ALREADY_EXISTS) break;
   }
-  if (f.H == INVALID_HANDLE_VALUE)
-    throw EStoreError(StoreFileError("create", Path, SystemText(ERROR_FILE_EXISTS)));
+  throw EStoreError(StoreFileError("create", Path, SystemText(e)));
+}
 
-  auto fail = [&](const char* verb, DWORD code) {
-    f.Close();
-    DeleteFileA(temp.c_str());
-    throw EStoreError(StoreFileError(verb, Path, SystemText(code)));
-  };
+TStoreFileWriter::~TStoreFileWriter() { Discard(); }
+
+void TStoreFileWriter::Discard() {
+  if (FHandle == kNone) return;
+  CloseHandle(AsHandle(FHandle));
+  FHandle = kNone;
+  DeleteFileA(FTemp.c_str());
+}
+
+void TStoreFileWriter::Fail(const char* Verb, unsigned long Code) {
+  Discard();
+  throw EStoreError(StoreFileError(Verb, FPath, SystemText(Code)));
+}
+
+void TStoreFileWriter::Write(std::string_view Data) {
   size_t done = 0;
   while (done < Data.size()) {
-    if (StoreWriteFaultHits(Path, done)) fail("write", ERROR_DISK_FULL);
+    if (StoreWriteFaultHits(FPath, FWritten)) Fail("write", ERROR_DISK_FULL);
     const DWORD block = static_cast<DWORD>(std::min(Data.size() - done, StoreWriteBlock));
     DWORD n = 0;
-    if (!WriteFile(f.H, Data.data() + done, block, &n, nullptr)) fail("write", GetLastError());
-    if (n == 0) fail("write", ERROR_DISK_FULL);
+    if (!WriteFile(AsHandle(FHandle), Data.data() + done, block, &n, nullptr)) Fail("write", GetLastError());
+    if (n == 0) Fail("write", ERROR_DISK_FULL);
     done += n;
+    FWritten += n;
   }
-  if (StoreWriteFaultHits(Path, done)) fail("write", ERROR_DISK_FULL);
-  // Flush before the move: a crash right after it must not leave an empty file behind.
-  if (!FlushFileBuffers(f.H)) fail("write", GetLastError());
-  if (!CloseHandle(f.H)) {
-    f.H = INVALID_HANDLE_VALUE;
-    fail("write", GetLastError());
-  }
-  f.H = INVALID_HANDLE_VALUE;
-  if (!MoveFileExA(temp.c_str(), Path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+}
+
+void TStoreFileWriter::Commit() {
+  if (StoreWriteFaultHits(FPath, FWritten)) Fail("write", ERROR_DISK_FULL);
+  // Flushed before the move: a crash right after it must not leave an empty file.
+  if (!FlushFileBuffers(AsHandle(FHandle))) Fail("write", GetLastError());
+  const HANDLE h = AsHandle(FHandle);
+  FHandle = kNone;
+  if (!CloseHandle(h)) {
     const DWORD e = GetLastError();
-    DeleteFileA(temp.c_str());
-    throw EStoreError(StoreFileError("create", Path, SystemText(e)));
+    DeleteFileA(FTemp.c_str());
+    throw EStoreError(StoreFileError("write", FPath, SystemText(e)));
+  }
+  if (!MoveFileExA(FTemp.c_str(), FPath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    const DWORD e = GetLastError();
+    DeleteFileA(FTemp.c_str());
+    throw EStoreError(StoreFileError("create", FPath, SystemText(e)));
   }
 }
