@@ -72,6 +72,16 @@ void Load(benchmark::State& State, const std::vector<uint8_t>& Stream) {
   State.counters["control_entries"] = double(Entries);
 }
 
+// Parsing and bitmap loading alone, from the already unpacked archive.
+void Parse(benchmark::State& State, const std::vector<uint8_t>& Stream) {
+  const std::vector<uint8_t> Archive = lwInflate(Stream.data(), Stream.size());
+  for (auto _ : State) {
+    TlwSkinData SD;
+    SD.ApplyArchive(Archive.data(), Archive.size());
+    benchmark::DoNotOptimize(SD.ControlEntries.size());
+  }
+}
+
 const std::vector<uint8_t>& Builtin() {
   static const std::vector<uint8_t> S = BuiltinStream();
   return S;
@@ -83,12 +93,16 @@ const std::vector<uint8_t>& Synthetic() {
 
 void BM_BuiltinInflateOnly(benchmark::State& S) { Inflate(S, Builtin()); }
 void BM_BuiltinLoad(benchmark::State& S) { Load(S, Builtin()); }
+void BM_BuiltinParseOnly(benchmark::State& S) { Parse(S, Builtin()); }
 void BM_SyntheticInflateOnly(benchmark::State& S) { Inflate(S, Synthetic()); }
+void BM_SyntheticParseOnly(benchmark::State& S) { Parse(S, Synthetic()); }
 void BM_SyntheticLoad(benchmark::State& S) { Load(S, Synthetic()); }
 
 BENCHMARK(BM_BuiltinInflateOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuiltinParseOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuiltinLoad)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SyntheticInflateOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SyntheticParseOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SyntheticLoad)->Unit(benchmark::kMillisecond);
 
 }  // namespace
