@@ -151,6 +151,8 @@ class TControl : public TComponent {
   // Enter, Escape and Tab offered by the form before the focused control sees
   // them; return true when handled. Windowed controls pass it to their children.
   virtual bool DialogKey(WORD Key, TShiftState Shift) { return false; }
+  // The form's focused control changed (default buttons redraw their look).
+  virtual void FocusChanged(TWinControl* NewFocus) {}
 
   // Framework internals: bounds set by the parent's layout (no anchor capture).
   void SetBoundsInternal(int ALeft, int ATop, int AWidth, int AHeight);

@@ -211,7 +211,9 @@ void TForm::SetVisible(bool V) {
     FVisible = true;
     ShowWindow(FHandle, WindowState == wsMaximized ? SW_SHOWMAXIMIZED
                         : WindowState == wsMinimized ? SW_SHOWMINIMIZED : SW_SHOWNORMAL);
+    // Focus the active control, or else the first tab stop, as a dialog would.
     if (FActiveControl && FActiveControl->CanFocus()) FActiveControl->SetFocus();
+    else SelectNext(nullptr, true);
     if (OnShow) OnShow(this);
   } else {
     if (!FVisible) return;
@@ -225,11 +227,22 @@ void TForm::BringToFront() {
   if (FHandle) SetForegroundWindow(FHandle);
 }
 
+namespace {
+void BroadcastFocus(TWinControl* Parent, TWinControl* Focus) {
+  for (int i = 0; i < Parent->ControlCount(); ++i) {
+    TControl* c = Parent->Controls(i);
+    c->FocusChanged(Focus);
+    if (auto* w = dynamic_cast<TWinControl*>(c)) BroadcastFocus(w, Focus);
+  }
+}
+}  // namespace
+
 void TForm::SetActiveControl(TWinControl* C) {
   if (C == FActiveControl) return;
   if (FActiveControl) RemoveFreeNotification(FActiveControl);
   FActiveControl = C;
   if (C) FreeNotification(C);
+  if (!Destroying()) BroadcastFocus(this, C);
 }
 
 void TForm::Notification(TComponent* AComponent, TOperation Operation) {

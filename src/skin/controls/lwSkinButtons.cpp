@@ -31,7 +31,17 @@ void TlwSkinButton::SetDown(bool V) {
   Invalidate();
 }
 
-bool TlwSkinButton::Hot() const { return FMouseInside || (FCanFocused && Focused()); }
+bool TlwSkinButton::Hot() const {
+  if (FMouseInside || (FCanFocused && Focused())) return true;
+  if (!Default || !FCanFocused) return false;
+  TForm* f = GetParentForm();
+  TWinControl* active = f ? f->ActiveControl() : nullptr;
+  return active && !dynamic_cast<TlwSkinButton*>(active);
+}
+
+void TlwSkinButton::FocusChanged(TWinControl*) {
+  if (Default) Invalidate();
+}
 
 void TlwSkinButton::Click() {
   if (FCanFocused && ModalResult != mrNone)

@@ -94,7 +94,9 @@ class TlwSkinButton : public TlwSkinCustomControl {
 
   void Click() override;
   bool DialogKey(WORD Key, TShiftState Shift) override;
-  // Hot: mouse inside or focused (drawn with the highlight).
+  void FocusChanged(TWinControl* NewFocus) override;
+  // Hot: mouse inside, focused, or the default button while the focus is on a
+  // control that is not a button (drawn with the highlight).
   bool Hot() const;
 
  protected:
