@@ -24,11 +24,6 @@ std::string Decoded(const std::vector<std::string_view>& Entries, size_t Count, 
   return DecodeStoredValue(EntryOrEmpty(Entries, Count, i));
 }
 
-}  // namespace
-
-// ---- categories.dat ----
-
-namespace {
 // Each file has a reader that takes its lines one by one into fresh lists, which the
 // store takes over only once the whole text is read.
 template <class R>
@@ -41,7 +36,6 @@ template <class R>
 bool ReadFileInto(const std::string& Path, R& Reader) {
   return ReadStoreFileLines(Path, [&](std::string_view line) { Reader.Line(line); });
 }
-
 }  // namespace
 
 // Where a file's text goes as it is built: kept whole (File null), or passed to the
@@ -78,7 +72,11 @@ void SaveText(const std::string& Path, B&& Build) {
   Build(out);
   out.Finish();
 }
+}  // namespace
 
+// ---- categories.dat ----
+
+namespace {
 struct TCategoriesReader {
   std::vector<std::string> Fresh;
   void Line(std::string_view line) { Fresh.push_back(DecodeStoredValue(line)); }
