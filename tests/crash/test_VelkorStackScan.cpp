@@ -74,25 +74,20 @@ TEST(VelkorStackScan, EveryCallForm) {
         site += 0x20;
         sp += 4;
     }
-    // A direct call to a routine: the routine and the call site.
-    uint32_t ret = site + 7;
-    m.PutBytes(ret - 5, {0xE8});
-    m.Put32(ret - 4, target - ret);
-    m.Put32(sp, ret);
-    expect.push_back(target);
-    expect.push_back(site + 2);
-    sp += 4;
-    // A direct call to an import jump stub names the routine the stub jumps to.
-    site += 0x20;
-    ret = site + 7;
+    // A direct call adds the called routine, then the call site; a call to an import
+    // jump stub names the routine the stub jumps to.
     m.PutBytes(kStub, {0xFF, 0x25, 0x00, 0x30, 0x40, 0x00, 0x8B, 0xC0});
     m.Put32(kSlot, target);
-    m.PutBytes(ret - 5, {0xE8});
-    m.Put32(ret - 4, kStub - ret);
-    m.Put32(sp, ret);
-    expect.push_back(target);
-    expect.push_back(site + 2);
-    sp += 4;
+    for (uint32_t callee : {target, kStub}) {
+        uint32_t ret = site + 7;
+        m.PutBytes(ret - 5, {0xE8});
+        m.Put32(ret - 4, callee - ret);
+        m.Put32(sp, ret);
+        expect.push_back(target);
+        expect.push_back(site + 2);
+        site += 0x20;
+        sp += 4;
+    }
     // Not return addresses: a value after non-call bytes, a pointer into unreadable memory.
     m.Put32(sp, kCode + 0x600);
     m.Put32(sp + 4, 0x7FFF0000);
