@@ -6,24 +6,7 @@
 #include <string>
 #include <vector>
 
-#if __has_include("ui/Types.h")
-#include "ui/Types.h"
-#else
-struct TPoint {
-  int X = 0, Y = 0;
-};
-
-// Right and bottom are exclusive.
-struct TRect {
-  int Left = 0, Top = 0, Right = 0, Bottom = 0;
-  int Width() const { return Right - Left; }
-  int Height() const { return Bottom - Top; }
-  bool Contains(int X, int Y) const { return X >= Left && X < Right && Y >= Top && Y < Bottom; }
-  bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
-};
-
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
-#endif
+#include "ui/Types.h"  // TPoint, TRect (right and bottom exclusive), TAlignment
 
 // A decoded picture: top-down rows of 32-bit pixels 0x00RRGGBB (blue in the low byte, the byte
 // order of a 32-bit device-independent bitmap). BitCount remembers the depth the picture was

@@ -7,7 +7,16 @@
 namespace {
 // The codec works through buffers of this size, as the archive format expects.
 constexpr size_t BufferSize = 4096;
+
+// Hands zlib the next part of the input when it has used up the last one; avail_in is a
+// 32-bit count, so at most 1 GiB goes in at a time.
+void Feed(z_stream& Z, size_t& Left) {
+  if (Z.avail_in != 0 || Left == 0) return;
+  const uInt Chunk = uInt(Left > (1u << 30) ? (1u << 30) : Left);
+  Z.avail_in = Chunk;
+  Left -= Chunk;
 }
+}  // namespace
 
 std::vector<uint8_t> lwInflate(const uint8_t* Data, size_t Size) {
   z_stream Z{};
@@ -18,12 +27,7 @@ std::vector<uint8_t> lwInflate(const uint8_t* Data, size_t Size) {
   size_t Left = Size;
   Z.next_in = const_cast<Bytef*>(Data);
   while (Rc != Z_STREAM_END) {
-    if (Z.avail_in == 0 && Left > 0) {
-      // Feed at most 1 GiB at a time: avail_in is a 32-bit count.
-      const uInt Chunk = uInt(Left > (1u << 30) ? (1u << 30) : Left);
-      Z.avail_in = Chunk;
-      Left -= Chunk;
-    }
+    Feed(Z, Left);
     Z.next_out = Buffer;
     Z.avail_out = BufferSize;
     Rc = inflate(&Z, Z_NO_FLUSH);
@@ -49,11 +53,7 @@ std::vector<uint8_t> lwDeflate(const uint8_t* Data, size_t Size) {
   size_t Left = Size;
   int Rc = Z_OK;
   while (Rc != Z_STREAM_END) {
-    if (Z.avail_in == 0 && Left > 0) {
-      const uInt Chunk = uInt(Left > (1u << 30) ? (1u << 30) : Left);
-      Z.avail_in = Chunk;
-      Left -= Chunk;
-    }
+    Feed(Z, Left);
     Z.next_out = Buffer;
     Z.avail_out = BufferSize;
     Rc = deflate(&Z, Left == 0 ? Z_FINISH : Z_NO_FLUSH);
