@@ -97,10 +97,13 @@ void TfrmMain::BuildWindow() {
   imgBanner->SetParent(panBanner);
   imgBanner->SetBounds(334, 5, 105, 55);
   imgBanner->SetAutoSize(true);
-  gifBanner = new TImage(this);
+  imgBanner->OnClick = [this](TObject* s) { imgBannerClick(s); };
+  gifBanner = new TVqGIFAnimator(this);
   gifBanner->Name = "gifBanner";
   gifBanner->SetParent(panBanner);
   gifBanner->SetBounds(334, 5, 105, 55);
+  gifBanner->SetAnimate(true);
+  gifBanner->OnClick = [this](TObject* s) { gifBannerClick(s); };
 
   BuildHeader();
 
@@ -119,6 +122,8 @@ void TfrmMain::BuildWindow() {
   lblLink2URL->SetLeft(723);
   lblLink2URL->SetTop(8);
   lblLink2URL->SetAnchors(akTop | akRight);
+  lblLink1URL->OnClick = [this](TObject* s) { lblLink1URLClick(s); };
+  lblLink2URL->OnClick = [this](TObject* s) { lblLink2URLClick(s); };
 
   BuildProjectList();
 
@@ -152,6 +157,9 @@ void TfrmMain::BuildToolbar() {
   btnMakeMoney = MakeButton(this, lwSkinPanel1, "btnMakeMoney", "Make Money", 416, 5, 98);
   btnSave->OnClick = [this](TObject* s) { btnSaveClick(s); };
   btn1->OnClick = [this](TObject* s) { btn1Click(s); };
+  btnHelp->OnClick = [this](TObject* s) { btnHelpClick(s); };
+  btnUpdate->OnClick = [this](TObject* s) { btnUpdateClick(s); };
+  btnMakeMoney->OnClick = [this](TObject* s) { btnMakeMoneyClick(s); };
 }
 
 void TfrmMain::BuildHeader() {
@@ -422,11 +430,6 @@ void TfrmMain::SizePlannerPanel() {
   int w = lwSkinTabSheet2->Width() -
           (lwSkinMonthCalendar1->Left() + lwSkinMonthCalendar1->Width() + 10);
   lwSkinPanel6->SetWidth(w);
-}
-
-void TfrmMain::LoadBranding() {
-  // Distributor settings are read from "dbconfig.dat"; without the file the window
-  // keeps its design state.
 }
 
 // ---------------------------------------------------------------------------

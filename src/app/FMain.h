@@ -7,9 +7,8 @@
 
 #include "store/UProjects.h"
 #include "ui/Forms.h"
+#include "imaging/VqGIFAnimator.h"
 #include "skin/controls/lwSkinCtrls.h"
-
-class TVqGIFAnimator;
 
 // Shown after the window title when a settings file is present.
 inline constexpr const char* VersionText = "1.00";
@@ -31,7 +30,7 @@ class TfrmMain : public TForm {
   TlwSkinButton* btnMakeMoney = nullptr;
   TlwSkinPanel* panBanner = nullptr;
   TImage* imgBanner = nullptr;
-  TImage* gifBanner = nullptr;  // becomes the GIF animator once it exists
+  TVqGIFAnimator* gifBanner = nullptr;
   TlwSkinPanel* lwSkinPanel2 = nullptr;
   TlwSkinBevel* lwSkinBevel1 = nullptr;
   TlwSkinStdLabel* lblProjName = nullptr;
@@ -92,7 +91,16 @@ class TfrmMain : public TForm {
 
   void CenterBanner();
   void SizePlannerPanel();
+
+  // Branding and web commands (defined in branding/FMainBranding.cpp).
   void LoadBranding();
+  void btnHelpClick(TObject* Sender);
+  void btnMakeMoneyClick(TObject* Sender);
+  void btnUpdateClick(TObject* Sender);
+  void imgBannerClick(TObject* Sender);
+  void gifBannerClick(TObject* Sender);
+  void lblLink1URLClick(TObject* Sender);
+  void lblLink2URLClick(TObject* Sender);
 
   // Project tree and project commands.
   void RefreshTree(const std::string& ProjectName);

@@ -139,7 +139,7 @@ class TGIFReader {
       case kGraphicControlLabel: ext.Kind = TExtensionKind::GraphicControl; break;
       case kCommentLabel: ext.Kind = TExtensionKind::Comment; break;
       case kPlainTextLabel: ext.Kind = TExtensionKind::PlainText; break;
-      case kApplicationLabel: ext.Kind = TExtensionKind::Application; break;
+      case kApplicationLabel: ext.Kind = TExtensionKind::AppExtension; break;
       default: {
         char text[64];
         std::snprintf(text, sizeof text, "Undefined GIF extension: %.2x", label);
@@ -158,7 +158,7 @@ class TGIFReader {
       case TExtensionKind::GraphicControl:
       case TExtensionKind::Comment: Pending_.push_back(std::move(ext)); break;
       case TExtensionKind::PlainText: Pending_.clear(); break;
-      case TExtensionKind::Application: ApplyLoop(ext); break;
+      case TExtensionKind::AppExtension: ApplyLoop(ext); break;
     }
     return true;
   }

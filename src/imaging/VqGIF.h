@@ -42,7 +42,7 @@ struct TGIFColorTable {
   bool operator==(const TGIFColorTable&) const = default;
 };
 
-enum class TExtensionKind { GraphicControl, PlainText, Application, Comment };
+enum class TExtensionKind { GraphicControl, PlainText, AppExtension, Comment };
 
 struct TExtension {
   TExtensionKind Kind = TExtensionKind::Comment;
