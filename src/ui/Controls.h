@@ -240,6 +240,15 @@ class TWinControl : public TControl {
   virtual void DefaultHandler(TMessage& Message);
   LRESULT Perform(UINT Msg, WPARAM W = 0, LPARAM L = 0);
 
+  // Sees every message of this control before WndProc (a skinned frame, a
+  // hint window...); returning true means handled (set Message.Result).
+  // Returns an id for RemoveMessageHook; remove the hook before its owner goes.
+  using TMessageHook = std::function<bool(TMessage& Message)>;
+  int AddMessageHook(TMessageHook Hook);
+  void RemoveMessageHook(int Id);
+  // Runs the hooks, then WndProc (what the window procedure calls).
+  void Dispatch(TMessage& Message);
+
   // Layout of the aligned and anchored children.
   void Realign();
   void DisableAlign() { ++FAlignDisabled; }
@@ -308,6 +317,8 @@ class TWinControl : public TControl {
   TControl* FCaptureControl = nullptr;
   TControl* FHoverControl = nullptr;
   bool FTrackingLeave = false;
+  std::vector<std::pair<int, TMessageHook>> FHooks;
+  int FNextHookId = 1;
 };
 
 // A windowed control of our own class that paints itself in Paint().

@@ -45,7 +45,7 @@ LRESULT CALLBACK ZintWndProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
   if (!c) return DefWindowProcA(Wnd, Msg, W, L);
   TMessage m{Msg, W, L, 0};
   try {
-    c->WndProc(m);
+    c->Dispatch(m);
   } catch (...) {
     // A C++ exception must not unwind through the system's dispatcher.
     if (Application) Application->HandleException(c);
@@ -137,8 +137,28 @@ void TWinControl::DestroyHandle() {
 
 LRESULT TWinControl::Perform(UINT Msg, WPARAM W, LPARAM L) {
   TMessage m{Msg, W, L, 0};
-  WndProc(m);
+  Dispatch(m);
   return m.Result;
+}
+
+int TWinControl::AddMessageHook(TMessageHook Hook) {
+  FHooks.emplace_back(FNextHookId, std::move(Hook));
+  return FNextHookId++;
+}
+
+void TWinControl::RemoveMessageHook(int Id) {
+  FHooks.erase(std::remove_if(FHooks.begin(), FHooks.end(), [Id](const auto& h) { return h.first == Id; }),
+               FHooks.end());
+}
+
+void TWinControl::Dispatch(TMessage& M) {
+  if (!FHooks.empty()) {
+    // Copy: a hook may remove itself.
+    auto hooks = FHooks;
+    for (auto& h : hooks)
+      if (h.second(M)) return;
+  }
+  WndProc(M);
 }
 
 void TWinControl::DefaultHandler(TMessage& M) {
@@ -683,7 +703,7 @@ void TWinControl::WndProc(TMessage& M) {
       TWinControl* child = from && from != FHandle ? FindControl(from) : nullptr;
       if (child) {
         TMessage r{CN_BASE + M.Msg, M.WParam, M.LParam, 0};
-        child->WndProc(r);
+        child->Dispatch(r);
         M.Result = r.Result;
         return;
       }

@@ -263,6 +263,36 @@ TEST(Modal, RealLoopEndsOnModalResultAndOnClose) {
   main->Free();
 }
 
+TEST(Messages, HooksSeeMessagesFirstAndReflectedNotificationsReachTheChild) {
+  auto* f = new TForm(Application);
+  std::vector<UINT> seen;
+  int id = f->AddMessageHook([&](TMessage& M) {
+    seen.push_back(M.Msg);
+    if (M.Msg == WM_APP + 7) {
+      M.Result = 42;
+      return true;
+    }
+    return false;
+  });
+  EXPECT_EQ(SendMessageA(f->Handle(), WM_APP + 7, 0, 0), 42);
+  EXPECT_EQ(f->Perform(WM_APP + 7), 42);
+  f->RemoveMessageHook(id);
+  seen.clear();
+  EXPECT_EQ(SendMessageA(f->Handle(), WM_APP + 7, 0, 0), 0);
+  EXPECT_TRUE(seen.empty());
+  // A child's WM_COMMAND comes back to the child as CN_COMMAND.
+  auto* child = new TPlainPanel(f);
+  child->SetParent(f);
+  UINT got = 0;
+  child->AddMessageHook([&](TMessage& M) {
+    if (M.Msg == CN_COMMAND) got = M.Msg;
+    return false;
+  });
+  SendMessageA(f->Handle(), WM_COMMAND, MAKEWPARAM(1, BN_CLICKED), reinterpret_cast<LPARAM>(child->Handle()));
+  EXPECT_EQ(got, CN_COMMAND);
+  f->Free();
+}
+
 TEST(Timers, FireThroughTheLoopAndStopWhenDisabled) {
   auto* owner = new TComponent(nullptr);
   auto* t = new TTimer(owner);
