@@ -280,7 +280,7 @@ def caption_buttons():
                 chevron(c, cx, cy, fg, up=True)
             else:
                 glyph_tray(c, cx, cy, fg)
-    # system-menu button: a small accent tile with a tick
+    # system-menu button: a small accent tile with a checklist mark (the planner's task list)
     x0 = CAPBTN_W * len(glyphs)
     for row, (state, bg, _fg) in enumerate(states):
         y0 = row * CAPBTN_H
@@ -288,7 +288,9 @@ def caption_buttons():
         tile = {"hover": ACCENT_HOVER, "down": ACCENT_DOWN, "inactive": TEXT_DIM}.get(state, ACCENT)
         top = y0 + (CAPBTN_H - 14) // 2
         c.box(x0 + 4, top, x0 + 18, top + 14, tile, tile, 3)
-        tick(c, x0 + 7, top + 4, WHITE)
+        for k in range(3):
+            c.fill(x0 + 7, top + 3 + 3 * k, x0 + 9, top + 5 + 3 * k, WHITE)
+            c.hline(x0 + 10, x0 + 15, top + 4 + 3 * k, WHITE)
     return c, glyphs, sys_w
 
 
@@ -678,5 +680,83 @@ def main():
         f.write("\r\n".join(lines).encode("ascii"))
 
 
+def nine_part(src, sx, sy, sw, sh, lt, rb, w, h):
+    """Lays a picture out at w x h: corners fixed, edges and middle tiled (preview only)."""
+    out = Canvas(w, h)
+    def source_x(x):
+        if x < lt[0]:
+            return x
+        if x >= w - (sw - rb[0]):
+            return x - (w - sw)
+        return lt[0] + (x - lt[0]) % max(1, rb[0] - lt[0])
+    def source_y(y):
+        if y < lt[1]:
+            return y
+        if y >= h - (sh - rb[1]):
+            return y - (h - sh)
+        return lt[1] + (y - lt[1]) % max(1, rb[1] - lt[1])
+    for y in range(h):
+        for x in range(w):
+            out.px[y][x] = src.px[sy + source_y(y)][sx + source_x(x)]
+    return out
+
+
+def load_bmp(name):
+    """Reads back a 24-bit or 1-bit BMP written by Canvas.save."""
+    with open(os.path.join(OUT, name), "rb") as f:
+        data = f.read()
+    off = struct.unpack_from("<I", data, 10)[0]
+    w, h = struct.unpack_from("<ii", data, 18)
+    bits = struct.unpack_from("<H", data, 28)[0]
+    c = Canvas(w, h)
+    row = ((w * bits + 31) // 32) * 4
+    for y in range(h):
+        base = off + (h - 1 - y) * row
+        for x in range(w):
+            if bits == 24:
+                b, g, r = data[base + 3 * x:base + 3 * x + 3]
+                c.px[y][x] = (r, g, b)
+            else:
+                on = (data[base + (x >> 3)] >> (7 - (x & 7))) & 1
+                c.px[y][x] = (255, 255, 255) if on else (0, 0, 0)
+    return c
+
+
+def preview(path, w=420, h=260):
+    """A rough mock of a window in the skin, for judging the art; the program's own drawing
+    engine is what counts."""
+    frame, mask = load_bmp("frame.bmp"), load_bmp("mask.bmp")
+    win = nine_part(frame, 0, 0, FRAME_W, FRAME_H, (30, 30), (FRAME_W - 30, FRAME_H - 30), w, h)
+    shape = nine_part(mask, 0, 0, FRAME_W, FRAME_H, (30, 30), (FRAME_W - 30, FRAME_H - 30), w, h)
+    caps = load_bmp("capbuttons.bmp")
+    x = w - 1
+    for col in (0, 1, 3):  # close, maximise, minimise
+        x -= CAPBTN_W
+        win.paste(nine_part(caps, col * CAPBTN_W, 0, CAPBTN_W, CAPBTN_H, (1, 1),
+                            (CAPBTN_W - 1, CAPBTN_H - 1), CAPBTN_W, CAPBTN_H), x, ACCENT_STRIP)
+    win.paste(nine_part(caps, 6 * CAPBTN_W, 0, 22, CAPBTN_H, (1, 1), (21, CAPBTN_H - 1), 22,
+                        CAPBTN_H), 6, ACCENT_STRIP)
+    button = load_bmp("button.bmp")
+    for i in range(3):
+        win.paste(nine_part(button, 0, 24 * i, 64, 24, (4, 4), (60, 20), 90, 26),
+                  BORDER_W + 12 + i * 100, h - BORDER_W - 40)
+    edit = load_bmp("edit.bmp")
+    win.paste(nine_part(edit, 0, 0, 60, 22, (4, 4), (56, 18), 200, 22), BORDER_W + 12, TITLE_H + 14)
+    gauge = load_bmp("gauge.bmp")
+    g = nine_part(gauge, 0, 0, 60, 16, (4, 4), (56, 12), 200, 16)
+    g.paste(nine_part(gauge, 0, 16, 20, 12, (4, 0), (16, 12), 120, 12), 2, 2)
+    win.paste(g, BORDER_W + 12, TITLE_H + 50)
+    check = load_bmp("check.bmp")
+    win.paste(nine_part(check, 14, 20, 14, 14, (7, 7), (7, 7), 14, 14), BORDER_W + 12, TITLE_H + 80)
+    for y in range(h):
+        for x in range(w):
+            if shape.px[y][x] != (0, 0, 0):
+                win.px[y][x] = (0x80, 0x80, 0x80)
+    win.save(path)
+
+
 if __name__ == "__main__":
+    import sys
     main()
+    if len(sys.argv) == 3 and sys.argv[1] == "--preview":
+        preview(os.path.abspath(sys.argv[2]))
