@@ -22,8 +22,12 @@ class TlwSkinPanel : public TlwSkinCustomControl {
 
   TBevelCut BorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TBevelCut V);
-  // Compatibility with the classic panel: any outer bevel maps to BorderStyle.
+  // Compatibility with the classic panel: the outer bevel is BorderStyle; the
+  // panel draws one border, so an inner bevel only applies when there is no outer one.
   void SetBevelOuter(TBevelCut V) { SetBorderStyle(V); }
+  void SetBevelInner(TBevelCut V) {
+    if (FBorderStyle == bvNone) SetBorderStyle(V);
+  }
   bool CaptionMode() const { return FCaptionMode; }
   void SetCaptionMode(bool V);
   int DefaultCaptionHeight() const { return FDefaultCaptionHeight; }

@@ -60,6 +60,42 @@ TEST_F(SkinControls, GaugeTextAndRounding) {
   EXPECT_EQ(g->DisplayText(), "");
 }
 
+TEST_F(SkinControls, PanelChildAreaCheckedModeAndRollUp) {
+  auto* p = Make<TlwSkinGroupBox>(0, 0, 200, 150);
+  p->SetCaption("Projects");
+  auto* child = Make<TlwSkinPanel>();
+  child->SetParent(p);
+  child->SetAlign(alClient);
+  // Inside the frame and below the caption bar.
+  EXPECT_EQ(child->BoundsRect().Left, 1);
+  EXPECT_EQ(child->BoundsRect().Top, 1 + 22);
+  EXPECT_EQ(child->BoundsRect().Right, 199);
+  EXPECT_EQ(child->BoundsRect().Bottom, 149);
+  p->SetCheckedMode(true);
+  int checkedEvents = 0;
+  p->OnChecked = [&](TObject*) { ++checkedEvents; };
+  p->SetChecked(false);
+  EXPECT_FALSE(child->Enabled());
+  // A click on the caption bar toggles.
+  SendMessageA(p->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 10));
+  SendMessageA(p->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(50, 10));
+  EXPECT_TRUE(p->Checked());
+  EXPECT_TRUE(child->Enabled());
+  EXPECT_EQ(checkedEvents, 2);
+  p->SetRollUpState(true);  // without RollUpMode nothing happens
+  EXPECT_FALSE(p->RollUpState());
+  p->SetRollUpMode(true);
+  p->SetRollUpState(true);
+  EXPECT_EQ(p->Height(), 23);
+  EXPECT_FALSE(child->Visible());
+  EXPECT_EQ(p->RealHeight(), 150);
+  p->SetRollUpState(false);
+  EXPECT_EQ(p->Height(), 150);
+  EXPECT_TRUE(child->Visible());
+  EXPECT_EQ(p->RealHeight(), -1);
+  EXPECT_EQ(child->Height(), 150 - 1 - 22 - 1);
+}
+
 TEST_F(SkinControls, ButtonClickSetsModalResultOnlyWhenFocusable) {
   auto* b = Make<TlwSkinButton>();
   int clicks = 0;
