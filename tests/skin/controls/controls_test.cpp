@@ -338,7 +338,20 @@ TEST_F(SkinControls, MessageBoxGoesThroughTheAnswerer) {
   });
   EXPECT_EQ(msg->MessageDlg("Delete?", mtInformation, mbOKCancel), 2);
   EXPECT_EQ(msg->MessageDlg("Saved", mtInformation, mbOK), 1);
-  ASSERT_EQ(TestHooks::Messages().size(), 2u);
+  // Without a message answerer, a modal answerer meets the message window.
+  TestHooks::SetMessageAnswerer(nullptr);
+  TestHooks::SetModalAnswerer([](TForm& F) {
+    auto* m = dynamic_cast<TlwMessageForm*>(&F);
+    EXPECT_NE(m, nullptr);
+    if (!m) return 0;
+    EXPECT_EQ(m->Message->Caption(), "Really?");
+    EXPECT_EQ(m->Buttons.size(), 2u);
+    EXPECT_EQ(m->Caption(), "Warning");
+    m->Buttons[0]->Click();  // OK
+    return 0;
+  });
+  EXPECT_EQ(msg->MessageDlg("Really?", mtWarning, mbOKCancel), 1);
+  ASSERT_EQ(TestHooks::Messages().size(), 3u);
   EXPECT_EQ(TestHooks::Messages()[0].Text, "Delete?");
   EXPECT_EQ(TestHooks::Messages()[0].Caption, "Information");
   EXPECT_EQ(TestHooks::Messages()[0].Buttons, 12);
