@@ -34,18 +34,15 @@ class TMessageIcon : public TGraphicControl {
   HICON FIcon;  // shared system icon, not destroyed
 };
 
-class TlwMessageForm : public TForm {
- public:
-  explicit TlwMessageForm(TComponent* AOwner) : TForm(AOwner) {
-    SetBorderStyle(bsDialog);
-    SetBorderIcons(biSystemMenu);
-    Position = poScreenCenter;
-    KeyPreview = true;
-    FColor = clBtnFace;
-  }
-  void Finish() { FinishCreate(); }
-};
 }  // namespace
+
+TlwMessageForm::TlwMessageForm(TComponent* AOwner) : TForm(AOwner) {
+  SetBorderStyle(bsDialog);
+  SetBorderIcons(biSystemMenu);
+  Position = poScreenCenter;
+  KeyPreview = true;
+  FColor = clBtnFace;
+}
 
 TlwSkinMessage::TlwSkinMessage(TComponent* AOwner) : TComponent(AOwner) {
   FDefaultFont.SetName("Arial");
@@ -119,6 +116,7 @@ int TlwSkinMessage::ShowMessageDialog(const std::string& Text, int Kind, TMsgDlg
   form.Finish();
 
   auto* label = new TlwSkinStdLabel(&form);
+  form.Message = label;
   label->Name = "Message";
   label->SetDefaultFont(FDefaultFont);
   label->UseSkinFont = UseSkinFont;
@@ -160,6 +158,7 @@ int TlwSkinMessage::ShowMessageDialog(const std::string& Text, int Kind, TMsgDlg
     btn->SkinDataName = ButtonSkinDataName;
     btn->SetBounds(x, clientH - bh - 10, bw, bh);
     btn->SetParent(&form);
+    form.Buttons.push_back(btn);
     if (!first || btn->Default) first = btn;
     x += bw + gap;
   }

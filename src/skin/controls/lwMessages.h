@@ -3,8 +3,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "skin/controls/lwSkinControl.h"
+#include "ui/Forms.h"
 
 enum TMsgDlgType { mtWarning = 0, mtError = 1, mtInformation = 2, mtConfirmation = 3, mtCustom = 4 };
 
@@ -14,6 +16,20 @@ constexpr TMsgDlgButtons mbYes = 1u << 0, mbNo = 1u << 1, mbOK = 1u << 2, mbCanc
                          mbAbort = 1u << 4, mbRetry = 1u << 5, mbIgnore = 1u << 6, mbAll = 1u << 7,
                          mbNoToAll = 1u << 8, mbYesToAll = 1u << 9, mbHelp = 1u << 10;
 constexpr TMsgDlgButtons mbOKCancel = mbOK | mbCancel;
+
+class TlwSkinStdLabel;
+class TlwSkinButton;
+
+// The window of one message (exists only during MessageDlg). A modal answerer
+// sees it when no message answerer is installed: dynamic_cast to tell it apart.
+class TlwMessageForm : public TForm {
+ public:
+  explicit TlwMessageForm(TComponent* AOwner);
+  TlwSkinStdLabel* Message = nullptr;
+  std::vector<TlwSkinButton*> Buttons;
+  // Ends the description (the form is built by code).
+  void Finish() { FinishCreate(); }
+};
 
 class TlwSkinMessage : public TComponent {
  public:
