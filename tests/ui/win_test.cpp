@@ -4,7 +4,10 @@
 
 #include <stdexcept>
 
+#include <cstdio>
+
 #include "ui/ExtCtrls.h"
+#include "ui/ImgList.h"
 #include "ui/Forms.h"
 #include "ui/Menus.h"
 #include "ui/TestHooks.h"
@@ -291,6 +294,62 @@ TEST(Messages, HooksSeeMessagesFirstAndReflectedNotificationsReachTheChild) {
   SendMessageA(f->Handle(), WM_COMMAND, MAKEWPARAM(1, BN_CLICKED), reinterpret_cast<LPARAM>(child->Handle()));
   EXPECT_EQ(got, CN_COMMAND);
   f->Free();
+}
+
+TEST(Graphics, BitmapCanvasPicturesAndImageList) {
+  TBitmap b(16, 16);
+  b.Canvas().Brush().SetColor(RGBColor(255, 0, 0));
+  b.Canvas().FillRect(Rect(0, 0, 16, 16));
+  b.Canvas().Brush().SetColor(clWhite);
+  b.Canvas().FillRect(Rect(0, 0, 4, 4));
+  EXPECT_EQ(b.ScanLine(0)[0] & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(b.ScanLine(8)[8] & 0xFFFFFF, 0xFF0000u);  // BGRA: red in the high byte of the three
+  EXPECT_EQ(b.ScanLine(16), nullptr);
+  EXPECT_GT(b.Canvas().TextWidth("Wide text"), b.Canvas().TextWidth("W"));
+
+  TImageList list(nullptr);
+  EXPECT_EQ(list.AddMasked(b, clWhite), 0);
+  EXPECT_EQ(list.AddMasked(b, clWhite), 1);
+  EXPECT_EQ(list.Count(), 2);
+
+  // A picture file: written here as a BMP, read back by extension.
+  char dir[MAX_PATH];
+  GetTempPathA(MAX_PATH, dir);
+  std::string path = std::string(dir) + "zint_pic.bmp";
+  {
+    BITMAPFILEHEADER fh{};
+    BITMAPINFOHEADER ih{};
+    ih.biSize = sizeof ih;
+    ih.biWidth = 3;
+    ih.biHeight = 2;
+    ih.biPlanes = 1;
+    ih.biBitCount = 32;
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof fh + sizeof ih;
+    fh.bfSize = fh.bfOffBits + 24;
+    uint32_t px[6] = {0x0000FF, 0x00FF00, 0xFF0000, 0, 0, 0};
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(&fh, sizeof fh, 1, f);
+    std::fwrite(&ih, sizeof ih, 1, f);
+    std::fwrite(px, sizeof px, 1, f);
+    std::fclose(f);
+  }
+  TPicture pic;
+  pic.LoadFromFile(path);
+  EXPECT_EQ(pic.Width(), 3);
+  EXPECT_EQ(pic.Height(), 2);
+  // Bad content, a missing file and an unknown kind fail clearly and keep the picture.
+  std::string bad = std::string(dir) + "zint_bad.bmp";
+  FILE* f = std::fopen(bad.c_str(), "wb");
+  std::fputs("not a bitmap", f);
+  std::fclose(f);
+  EXPECT_THROW(pic.LoadFromFile(bad), EInvalidGraphic);
+  EXPECT_THROW(pic.LoadFromFile(std::string(dir) + "zint_missing.bmp"), EFOpenError);
+  EXPECT_THROW(pic.LoadFromFile(std::string(dir) + "zint_pic.xyz"), EInvalidGraphic);
+  EXPECT_EQ(pic.Width(), 3);
+  std::remove(path.c_str());
+  std::remove(bad.c_str());
 }
 
 TEST(Timers, FireThroughTheLoopAndStopWhenDisabled) {
