@@ -165,6 +165,13 @@ void TlwSkinPageControl::DoExit() {
   Invalidate();
 }
 
+void TlwSkinPageControl::AlignControls(TRect& R) {
+  TRect page = R;
+  TlwSkinCustomControl::AlignControls(R);
+  for (TlwSkinTabSheet* p : FPages)
+    p->SetBoundsInternal(page.Left, page.Top, std::max(0, page.Width()), std::max(0, page.Height()));
+}
+
 void TlwSkinPageControl::ControlInserted(TControl* C) {
   auto* sheet = dynamic_cast<TlwSkinTabSheet*>(C);
   if (!sheet) return;

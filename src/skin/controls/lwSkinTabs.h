@@ -48,6 +48,9 @@ class TlwSkinPageControl : public TlwSkinCustomControl {
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseLeave() override;
   void KeyDown(WORD& Key, TShiftState Shift) override;
+  // Every page, shown or not, covers the page area (so hidden pages and
+  // their children have their real size).
+  void AlignControls(TRect& R) override;
   void ControlInserted(TControl* C) override;
   void ControlRemoved(TControl* C) override;
   void DoEnter() override;

@@ -266,6 +266,9 @@ TEST_F(SkinControls, PageControlSwitchesPagesAndFiresOnChange) {
   EXPECT_EQ(pc->ActivePageIndex(), 0);
   EXPECT_TRUE(p1->Visible());
   EXPECT_FALSE(p2->Visible());
+  // A hidden page has the page area's size too (windows size its content early).
+  EXPECT_EQ(p2->Width(), pc->DisplayRect().Width());
+  EXPECT_EQ(p2->Height(), pc->DisplayRect().Height());
   pc->SetActivePageIndex(1);
   EXPECT_EQ(pc->ActivePage(), p2);
   EXPECT_TRUE(p2->Visible());
