@@ -247,6 +247,16 @@ TEST_F(SkinControls, ListViewColumnsItemsAndCheckNotifications) {
   it.cchTextMax = sizeof buf;
   SendMessageA(v->Handle(), LVM_GETITEMTEXTA, 1, reinterpret_cast<LPARAM>(&it));
   EXPECT_STREQ(buf, "task 2");
+  // Double click and keys reach the window's handlers.
+  int dbl = 0;
+  WORD lastKey = 0;
+  v->OnDblClick = [&](TObject*) { ++dbl; };
+  v->OnKeyDown = [&](TObject*, WORD& Key, TShiftState) { lastKey = Key; };
+  SendMessageA(v->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(100, 100));
+  SendMessageA(v->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(100, 100));
+  SendMessageA(v->Handle(), WM_KEYDOWN, VK_DELETE, 0);
+  EXPECT_EQ(dbl, 1);
+  EXPECT_EQ(lastKey, VK_DELETE);
   v->Items().Clear();
   EXPECT_EQ(v->ItemIndex(), -1);
 }
