@@ -2,8 +2,9 @@
 # Makes the project's own Wine prefix once: 32-bit, no crash debugger, fonts that resolve.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
-stamp="$WINEPREFIX/.zint-prefix-v1"
+stamp="$WINEPREFIX/.zint-prefix-v2"
 [ -f "$stamp" ] && exit 0
+wineserver -k 2>/dev/null || true
 rm -rf "$WINEPREFIX"
 mkdir -p "$(dirname "$WINEPREFIX")"
 wineboot -i >/dev/null 2>&1 || true
@@ -18,6 +19,10 @@ REGEDIT4
 
 [HKEY_CURRENT_USER\Software\Wine\WineDbg]
 "ShowCrashDialog"=dword:00000000
+
+; Without a window manager Wine waits for one on every hidden top-level window.
+[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+"Managed"="N"
 
 [HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]
 "Arial"="Liberation Sans"
