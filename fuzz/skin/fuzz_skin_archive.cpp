@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "skin/lwSkinData.h"
-#include "skin/lwSkinStream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size < 1) return 0;
@@ -20,14 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
       Stored.SetCompressedData(std::vector<uint8_t>(Data, Data + Size));
       SD.ApplyStoredSkin(Stored);
     } else {
-      // The compressed skin file header, read from memory the way the file reader does.
-      TlwByteReader R(Data, Size);
-      if (R.ReadInt32() > 3) return 0;
-      const int32_t Length = R.ReadInt32();
-      if (Length < 0) return 0;
-      R.Need(size_t(Length));
       TlwCompressedStoredSkin Stored;
-      Stored.SetCompressedData(std::vector<uint8_t>(R.Current(), R.Current() + Length));
+      Stored.ReadPackedSkinData(Data, Size);
       SD.ApplyStoredSkin(Stored);
     }
   } catch (const ElwSkinError&) {

@@ -40,7 +40,12 @@ void AppendBmpFile(const std::string& Path, std::vector<uint8_t>& Out) {
 void TlwCompressedStoredSkin::ReadPackedSkinFile(const std::string& Path) {
   FCompressedData.clear();
   const std::vector<uint8_t> File = lwReadFile(Path);
-  TlwByteReader R(File);
+  ReadPackedSkinData(File.data(), File.size());
+}
+
+void TlwCompressedStoredSkin::ReadPackedSkinData(const uint8_t* Data, size_t Size) {
+  FCompressedData.clear();
+  TlwByteReader R(Data, Size);
   if (R.ReadInt32() > ArchiveVersion) return;
   const int32_t Length = R.ReadInt32();
   if (Length < 0) throw ElwReadError("Stream read error");

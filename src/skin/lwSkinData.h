@@ -34,6 +34,8 @@ class TlwCompressedStoredSkin : public TComponent {
   // empty. Throws ElwFileOpenError when the file cannot be opened and ElwReadError when it is
   // shorter than its length field (the buffer is then empty).
   void ReadPackedSkinFile(const std::string& Path);
+  // The same from the bytes of a compressed skin file held in memory (an embedded resource).
+  void ReadPackedSkinData(const uint8_t* Data, size_t Size);
   // Writes the buffer as a compressed skin file of version 3.
   void SavePackedSkinFile(const std::string& Path) const;
 

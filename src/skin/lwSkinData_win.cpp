@@ -15,3 +15,16 @@ void lwInstallSkinMessageSink() {
     });
   });
 }
+
+bool lwReadPackedSkinResource(TlwCompressedStoredSkin& Stored, const char* Name, HMODULE Module) {
+  Stored.SetCompressedData({});
+  if (!Module) Module = GetModuleHandleA(nullptr);
+  HRSRC Info = FindResourceA(Module, Name, MAKEINTRESOURCEA(10));  // RT_RCDATA
+  if (!Info) return false;
+  HGLOBAL Loaded = LoadResource(Module, Info);
+  const void* Bytes = Loaded ? LockResource(Loaded) : nullptr;
+  if (!Bytes) return false;
+  // Resource memory lives as long as the module: no unlocking or freeing needed.
+  Stored.ReadPackedSkinData(static_cast<const uint8_t*>(Bytes), SizeofResource(Module, Info));
+  return true;
+}

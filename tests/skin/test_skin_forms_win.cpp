@@ -68,4 +68,15 @@ TEST(SkinFormsWin, StoredSkinMessagesReachOwnerFirstThenEveryForm) {
   First->Free();
 }
 
+TEST(SkinResourceWin, EmbeddedBuiltinSkinLoads) {
+  TlwCompressedStoredSkin Stored;
+  ASSERT_TRUE(lwReadPackedSkinResource(Stored, "BUILTINSKIN"));
+  TlwSkinData SD;
+  SD.ApplyStoredSkin(Stored);
+  EXPECT_FALSE(SD.IsEmpty());
+  EXPECT_GE(SD.FindControlEntry("button"), 0);
+  EXPECT_FALSE(lwReadPackedSkinResource(Stored, "NOSUCHSKIN"));
+  EXPECT_TRUE(Stored.Empty());
+}
+
 }  // namespace
