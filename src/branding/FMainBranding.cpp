@@ -107,6 +107,11 @@ void TfrmMain::LoadBranding() {
   lblLink1URL->URL = Link1URL;
   lblLink2URL->SetCaption(Link2Name);
   lblLink2URL->URL = Link2URL;
+  // The right label grows to the left, but from a design position that a long
+  // caption would push past the window's edge: keep the left label's margin instead.
+  const int rightEdge = panLinks->Width() - lblLink1URL->Left();
+  if (lblLink2URL->Left() + lblLink2URL->Width() > rightEdge)
+    lblLink2URL->SetLeft(rightEdge - lblLink2URL->Width());
 
   if (IsExistingFile(folder + BrandingSkinFileName))
     ApplyReplacementSkin(folder + BrandingSkinFileName);

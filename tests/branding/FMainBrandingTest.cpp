@@ -314,6 +314,17 @@ TEST_F(Branding, LinksFillTheLabelsInPickedOrder) {
   EXPECT_EQ(f->lblLink1URL->Caption(), "");
   EXPECT_EQ(f->lblLink2URL->Caption(), "One");
   EXPECT_EQ(f->lblLink2URL->URL, "http://one/");
+  delete form;
+  form = nullptr;
+
+  // A long caption on the right stays inside the window, as far from its edge as the
+  // left label is from the left.
+  Picks({0, 0});
+  f = Start("[Settings]\nLink1URL=http://a/\nLink1Name=Left\nLink2URL=http://b/\n"
+            "Link2Name=A rather long caption for the right-hand link\n");
+  EXPECT_EQ(f->lblLink2URL->Caption(), "A rather long caption for the right-hand link");
+  EXPECT_EQ(f->lblLink2URL->Left() + f->lblLink2URL->Width(),
+            f->panLinks->Width() - f->lblLink1URL->Left());
 }
 
 TEST_F(Branding, LinkLabelsOpenOnlyAnAddressTheyHave) {
