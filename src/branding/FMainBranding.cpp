@@ -12,7 +12,6 @@
 #include "branding/UBrowser_win.h"
 #include "branding/UPictures_win.h"
 #include "store/UUtils.h"
-#include "ui/IniFiles.h"
 
 TReplacementSkinLoader ReplacementSkinLoader;
 
@@ -26,6 +25,9 @@ std::unique_ptr<TIcon>& IconHolder() {
   static std::unique_ptr<TIcon> icon;
   return icon;
 }
+
+// Far more than any settings file needs; a larger file is refused, not read.
+constexpr size_t kMaxSettingsFile = 1024 * 1024;
 
 bool IsExistingFile(const std::string& Path) {
   DWORD attr = GetFileAttributesA(Path.c_str());
@@ -55,8 +57,8 @@ void TfrmMain::LoadBranding() {
   RegisterBrandingPictureFormats();
   const std::string folder = ExeFolder();
   if (!IsExistingFile(folder + BrandingFileName)) return;
-  TMemIniFile ini(folder + BrandingFileName);
-  const TBrandingSettings settings = ReadBrandingSettings(ini);
+  const TBrandingSettings settings =
+      ReadBrandingSettingsText(ReadFileLimited(folder + BrandingFileName, kMaxSettingsFile));
 
   if (!settings.AppName.empty()) SetCaption(settings.AppName);
   SetCaption(Caption() + " v" + VersionText);

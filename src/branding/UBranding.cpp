@@ -51,6 +51,13 @@ TBrandingSettings ReadBrandingSettings(const TMemIniFile& Ini) {
   return s;
 }
 
+TBrandingSettings ReadBrandingSettingsText(std::string Text) {
+  if (Text.compare(0, 3, "\xEF\xBB\xBF") == 0) Text.erase(0, 3);
+  TMemIniFile ini;
+  ini.SetText(Text);
+  return ReadBrandingSettings(ini);
+}
+
 TBrandingChoice ChooseBranding(const TBrandingSettings& Settings) {
   TBrandingChoice c;
   if (!Settings.Banners.empty()) {

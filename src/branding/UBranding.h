@@ -31,6 +31,9 @@ struct TBrandingSettings {
 };
 
 TBrandingSettings ReadBrandingSettings(const TMemIniFile& Ini);
+// The same from the settings file's bytes. A UTF-8 byte-order mark (as Notepad
+// writes when asked for UTF-8) is dropped, so the first section still counts.
+TBrandingSettings ReadBrandingSettingsText(std::string Text);
 
 // Returns a position from 0 to Count - 1 (Count >= 1).
 using TBrandingPicker = std::function<int(int Count)>;

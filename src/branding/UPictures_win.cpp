@@ -16,7 +16,7 @@ constexpr size_t kMaxPictureFile = 64u * 1024u * 1024u;
 
 }  // namespace
 
-std::string ReadPictureFile(const std::string& FileName, size_t MaxBytes) {
+std::string ReadFileLimited(const std::string& FileName, size_t MaxBytes) {
   DWORD attr = GetFileAttributesA(FileName.c_str());
   if (attr == INVALID_FILE_ATTRIBUTES || (attr & FILE_ATTRIBUTE_DIRECTORY))
     throw EFOpenError("Cannot open file \"" + FileName + "\".");
@@ -25,7 +25,7 @@ std::string ReadPictureFile(const std::string& FileName, size_t MaxBytes) {
   std::streamoff size = in.tellg();
   if (size < 0) throw EFOpenError("Cannot read file \"" + FileName + "\".");
   if (static_cast<uint64_t>(size) > MaxBytes)
-    throw EInvalidGraphic("Picture file is too large: \"" + FileName + "\".");
+    throw EReadError("File is too large: \"" + FileName + "\".");
   std::string bytes(static_cast<size_t>(size), '\0');
   in.seekg(0);
   if (size > 0 && !in.read(bytes.data(), size))
@@ -46,7 +46,7 @@ void TJPEGImage::LoadFromMemory(const uint8_t* Data, size_t Size) {
 }
 
 void TJPEGImage::LoadFromFile(const std::string& FileName) {
-  std::string bytes = ReadPictureFile(FileName, kMaxPictureFile);
+  std::string bytes = ReadFileLimited(FileName, kMaxPictureFile);
   try {
     LoadFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   } catch (const EInvalidGraphic& e) {
@@ -100,7 +100,7 @@ void TMetafile::Draw(TCanvas& Canvas, const TRect& R) {
 }
 
 void TMetafile::LoadFromFile(const std::string& FileName) {
-  std::string bytes = ReadPictureFile(FileName, kMaxPictureFile);
+  std::string bytes = ReadFileLimited(FileName, kMaxPictureFile);
   const auto* data = reinterpret_cast<const BYTE*>(bytes.data());
   const int dpiX = ScreenPixelsX(), dpiY = ScreenPixelsPerInch();
   auto invalid = [&] { return EInvalidGraphic("Metafile is not valid: \"" + FileName + "\"."); };

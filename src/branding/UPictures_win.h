@@ -14,8 +14,8 @@ class TJPEGImage : public TGraphic {
   int Width() const override { return FBitmap.Width(); }
   int Height() const override { return FBitmap.Height(); }
   void Draw(TCanvas& Canvas, const TRect& R) override;
-  // Throws EFOpenError when the file cannot be read, EInvalidGraphic for bad content;
-  // the previous picture stays then.
+  // Throws EFOpenError or EReadError when the file cannot be read, EInvalidGraphic
+  // for bad content; the previous picture stays then.
   void LoadFromFile(const std::string& FileName) override;
   void LoadFromMemory(const uint8_t* Data, size_t Size);
 
@@ -32,8 +32,8 @@ class TMetafile : public TGraphic {
   int Width() const override { return FWidth; }
   int Height() const override { return FHeight; }
   void Draw(TCanvas& Canvas, const TRect& R) override;
-  // Throws EFOpenError when the file cannot be read, EInvalidGraphic for bad content
-  // (a WMF without a placeable header has no size and is refused).
+  // Throws EFOpenError or EReadError when the file cannot be read, EInvalidGraphic for
+  // bad content (a WMF without a placeable header has no size and is refused).
   void LoadFromFile(const std::string& FileName) override;
   HENHMETAFILE Handle() const { return FHandle; }
 
@@ -54,6 +54,6 @@ std::unique_ptr<TGraphic> NewGraphicForExtension(const std::string& Extension);
 // Throws like TPicture::LoadFromFile; the previous picture stays on failure.
 void LoadPictureAs(TPicture& Picture, const std::string& FileName, const std::string& Extension);
 
-// The whole file, refusing files over MaxBytes (EInvalidGraphic) and missing or
-// unreadable files (EFOpenError).
-std::string ReadPictureFile(const std::string& FileName, size_t MaxBytes);
+// The whole file. Throws EFOpenError for a missing or unreadable file (a folder
+// counts as missing) and EReadError for one larger than MaxBytes.
+std::string ReadFileLimited(const std::string& FileName, size_t MaxBytes);

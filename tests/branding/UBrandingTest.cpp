@@ -52,6 +52,12 @@ TEST(BrandingSettings, KeysIgnoreCaseAndValuesAreTrimmed) {
   EXPECT_EQ(s.IconPath, "x.ico");
 }
 
+TEST(BrandingSettings, Utf8ByteOrderMarkDoesNotHideTheFirstSection) {
+  TBrandingSettings s = ReadBrandingSettingsText("\xEF\xBB\xBF[Settings]\r\nAppName=Marked\r\n");
+  EXPECT_EQ(s.AppName, "Marked");
+  EXPECT_EQ(ReadBrandingSettingsText("").AppName, "");
+}
+
 TEST(BrandingSettings, EntriesWithoutPathOrAddressAndOutOfRangeNumbersAreLeftOut) {
   TBrandingSettings s = Parse(
       "[Settings]\n"
