@@ -107,4 +107,31 @@ std::string Emf(int Width, int Height) {
   return out;
 }
 
+std::string Wmf(int Width, int Height, bool Placeable) {
+  HDC dc = CreateMetaFileA(nullptr);
+  HBRUSH brush = CreateSolidBrush(RGB(30, 160, 60));
+  HGDIOBJ old = SelectObject(dc, brush);
+  SetWindowExtEx(dc, Width, Height, nullptr);
+  Rectangle(dc, 0, 0, Width, Height);
+  SelectObject(dc, old);
+  DeleteObject(brush);
+  HMETAFILE wmf = CloseMetaFile(dc);
+  UINT size = GetMetaFileBitsEx(wmf, 0, nullptr);
+  std::string body(size, '\0');
+  GetMetaFileBitsEx(wmf, size, body.data());
+  DeleteMetaFile(wmf);
+  if (!Placeable) return body;
+  HDC screen = GetDC(nullptr);
+  const int dpiX = GetDeviceCaps(screen, LOGPIXELSX), dpiY = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  // Units per inch 1440; the box is that many units per pixel at the screen's resolution.
+  uint16_t words[10] = {0xCDD7, 0x9AC6, 0, 0, 0, uint16_t(MulDiv(Width, 1440, dpiX)),
+                        uint16_t(MulDiv(Height, 1440, dpiY)), 1440, 0, 0};
+  uint16_t sum = 0;
+  for (uint16_t w : words) sum ^= w;
+  std::string out(reinterpret_cast<const char*>(words), sizeof words);
+  Put(out, sum);
+  return out + body;
+}
+
 }  // namespace brandfx

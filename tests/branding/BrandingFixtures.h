@@ -19,4 +19,8 @@ std::string Gif(int Width, int Height);
 // An enhanced metafile holding a filled rectangle of the given size in pixels.
 std::string Emf(int Width, int Height);
 
+// A Windows metafile of a filled rectangle; with Placeable, the header that gives it
+// a size of Width x Height pixels at the screen's resolution.
+std::string Wmf(int Width, int Height, bool Placeable);
+
 }  // namespace brandfx

@@ -113,6 +113,7 @@ std::string Quoted(const std::string& S) { return "\"" + S + "\""; }
 const char* const kCompanions[] = {
     "dbconfig.dat", "dbimg1.dat", "dbimg2.dat", "dbimg3.dat", "dbskin.dat", "zint.ico",
     "banner.gif", "banner.jpg", "banner.bmp", "banner.emf", "banner.jpeg", "pic.png",
+    "banner.wmf", "banner.ico",
     "Updater.exe", "Updater.exe.log", "StubBrowser.exe.log", "categories.dat", "projects.dat",
     "Hours.dat"};
 
@@ -217,6 +218,8 @@ TEST_F(Branding, BannerPictureIsReadInPlaceByTheKindItsNameGives) {
       {"pics/banner.jpg", [] { return brandfx::Jpeg(64, 40); }, false, 40},
       {"banner.jpeg", [] { return brandfx::Jpeg(48, 24); }, false, 24},
       {"D:banner.emf", [] { return brandfx::Emf(80, 36); }, false, 36},
+      {"banner.wmf", [] { return brandfx::Wmf(70, 30, true); }, false, 30},
+      {"banner.ico", [] { return brandfx::Icon(0x808000); }, false, 32},
       {"C:\\my.gif.files\\banner.jpg", [] { return brandfx::Jpeg(50, 20); }, false, 20},
   };
   for (const BannerCase& c : cases) {
@@ -272,6 +275,7 @@ TEST_F(Branding, BannerWithoutUsablePictureHidesThePanelAndStartUpGoesOn) {
       {"[Settings]\nBannerPath1=banner.gif\n", "GIF89a trash"},
       {"[Settings]\nBannerPath1=banner.bmp\n", "BM"},
       {"[Settings]\nBannerPath1=pic.png\n", "\x89PNG"},        // a kind the program cannot show
+      {"[Settings]\nBannerPath1=banner.wmf\n", "\x01\x00\x09\x00"},  // a WMF without size
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.config);
