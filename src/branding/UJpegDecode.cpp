@@ -3,6 +3,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
@@ -87,7 +88,11 @@ void* AllocateScratch(void* Ctx, uint64_t Count, size_t RowBytes) {
   auto* s = static_cast<TScratch*>(Ctx);
   // Pixels, then room for one decoded row (at most 4 bytes per pixel) after them.
   size_t extra = (RowBytes + 3) / 4;
-  s->Pixels->assign(static_cast<size_t>(Count) + extra, 0);
+  try {
+    s->Pixels->assign(static_cast<size_t>(Count) + extra, 0);
+  } catch (const std::bad_alloc&) {
+    return nullptr;  // reported as too large; libjpeg's own memory is still freed
+  }
   return s->Pixels->data();
 }
 
