@@ -15,6 +15,7 @@
 #include "branding/FMainBranding.h"
 #include "branding/UBranding.h"
 #include "branding/UBrowser_win.h"
+#include "branding/UPictures_win.h"
 #include "store/UUtils.h"
 #include "ui/TestHooks.h"
 
@@ -243,6 +244,27 @@ TEST_F(Branding, BannerPictureIsReadInPlaceByTheKindItsNameGives) {
     EXPECT_TRUE(f->imgBanner->Cursor() != crHandPoint);  // no address, no hand
     delete form;
     form = nullptr;
+  }
+}
+
+TEST_F(Branding, PictureLoaderKnowsTheRegisteredKindsByExtension) {
+  RegisterBrandingPictureFormats();
+  const struct {
+    const char* name;
+    std::string bytes;
+    int width;
+  } cases[] = {{"banner.jpg", brandfx::Jpeg(24, 12), 24},
+               {"banner.JPEG", brandfx::Jpeg(26, 12), 26},
+               {"banner.emf", brandfx::Emf(40, 20), 40},
+               {"banner.wmf", brandfx::Wmf(30, 20, true), 30},
+               {"banner.gif", brandfx::Gif(22, 11), 22}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(Beside(c.name), c.bytes);
+    TPicture p;
+    p.LoadFromFile(Beside(c.name));
+    ASSERT_NE(p.Graphic(), nullptr);
+    EXPECT_NEAR(p.Width(), c.width, 1);
   }
 }
 
