@@ -4,10 +4,12 @@
 
 #include <cstdio>
 
+#include "branding/FMainBranding.h"
 #include "dialogs/FCategory.h"
 #include "dialogs/FHour.h"
 #include "dialogs/FNewProject.h"
 #include "dialogs/FTask.h"
+#include "skin/lwSkinData_win.h"
 #include "store/UUtils.h"
 
 TfrmMain* frmMain = nullptr;
@@ -72,6 +74,7 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner) {
 TfrmMain::~TfrmMain() {
   // OnDestroy must run while the stores and controls still exist.
   BeforeDestruction();
+  if (OwnsSkinLoader) ReplacementSkinLoader = nullptr;
   if (frmMain == this) frmMain = nullptr;
 }
 
@@ -117,10 +120,11 @@ void TfrmMain::BuildWindow() {
   lblLink2URL = new TlwSkinLinkLabel(this);
   lblLink2URL->Name = "lblLink2URL";
   lblLink2URL->SetParent(panLinks);
+  // Right-justified and sized to its text, it grows to the left from its right edge,
+  // which mirrors the left label's 13-pixel margin.
   lblLink2URL->SetAlignment(taRightJustify);
+  lblLink2URL->SetBounds(723, 8, 36, 13);
   lblLink2URL->SetCaption("Project Zint");
-  lblLink2URL->SetLeft(723);
-  lblLink2URL->SetTop(8);
   lblLink2URL->SetAnchors(akTop | akRight);
   lblLink1URL->OnClick = [this](TObject* s) { lblLink1URLClick(s); };
   lblLink2URL->OnClick = [this](TObject* s) { lblLink2URLClick(s); };
@@ -146,6 +150,31 @@ void TfrmMain::BuildWindow() {
   Timer1->SetEnabled(false);
   Timer1->SetInterval(1000);
   Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
+
+  BuildSkin();
+}
+
+// The built-in skin travels inside the executable as the resource "BUILTINSKIN"; a
+// "dbskin.dat" from the settings replaces it for every window.
+void TfrmMain::BuildSkin() {
+  lwCompressedStoredSkin1 = new TlwCompressedStoredSkin(this);
+  lwCompressedStoredSkin1->Name = "lwCompressedStoredSkin1";
+  lwSkinData1 = new TlwSkinData(this);
+  lwSkinData1->Name = "lwSkinData1";
+  try {
+    lwReadPackedSkinResource(*lwCompressedStoredSkin1, "BUILTINSKIN");
+  } catch (...) {
+    // A damaged skin leaves the built-in look of every control; the window still opens.
+    Application->HandleException(this);
+  }
+  lwSkinData1->SetCompressedStoredSkin(lwCompressedStoredSkin1);
+  // A loader already installed (a test's spy) stays in place.
+  if (!ReplacementSkinLoader) {
+    ReplacementSkinLoader = [this](const std::string& Path) {
+      lwSkinData1->ApplyPackedSkinFile(Path);
+    };
+    OwnsSkinLoader = true;
+  }
 }
 
 void TfrmMain::BuildToolbar() {

@@ -7,13 +7,15 @@
 
 #include "store/UProjects.h"
 #include "ui/Forms.h"
+#include "branding/UBranding.h"
 #include "imaging/VqGIFAnimator.h"
 #include "skin/controls/lwSkinCtrls.h"
+#include "skin/lwSkinData.h"
 
 // Shown after the window title when a settings file is present.
 inline constexpr const char* VersionText = "1.00";
 inline constexpr double VersionNumber = 1.0;
-inline constexpr const char* UpdateURL = "";
+inline constexpr const char* UpdateURL = PublisherUpdateFolderURL;
 inline constexpr const char* UpdateCode = "A";
 
 class TfrmMain : public TForm {
@@ -67,6 +69,8 @@ class TfrmMain : public TForm {
   TMenuItem* Rename1 = nullptr;
   TMenuItem* Delete1 = nullptr;
   TTimer* Timer1 = nullptr;
+  TlwCompressedStoredSkin* lwCompressedStoredSkin1 = nullptr;  // the skin the program carries
+  TlwSkinData* lwSkinData1 = nullptr;
 
   // Members that are not controls, in declaration order.
   TProject* CurrentProject = nullptr;  // borrowed from Projects
@@ -139,6 +143,8 @@ class TfrmMain : public TForm {
   void BuildCalendarPage();
   void BuildImageList();
   void BuildPopupMenu();
+  void BuildSkin();
+  bool OwnsSkinLoader = false;
   void SetProgress(int Value, const std::string& Text);
   void UpdateProgress();
   void NewProject();

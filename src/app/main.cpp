@@ -4,10 +4,17 @@
 #include <cstdlib>
 
 #include "app/FMain.h"
+#include "skin/controls/lwSkinControl.h"
+#include "skin/lwSkinData_win.h"
 #include "ui/Forms.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   Application->Initialize();
+  // Skin changes reach every form, and skinned controls find their entries by name.
+  lwInstallSkinMessageSink();
+  lwFindControlEntry = [](TlwSkinData* Data, const std::string& Name) {
+    return Data ? Data->FindControlEntry(Name) : -1;
+  };
   Application->CreateForm(frmMain);
   // The start-up benchmark measures the time to the first painted main window.
   if (std::getenv("ZINT_EXIT_AFTER_FIRST_PAINT")) {

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "app/FMain.h"
+#include "branding/FMainBranding.h"
 #include "store/UUtils.h"
 #include "ui/TestHooks.h"
 
@@ -198,6 +200,21 @@ TEST_F(MainWindow, BannerIsCentredAndPlannerKeepsItsGap) {
   EXPECT_EQ(gap(), 10);
   EXPECT_EQ(f->lwSkinMonthCalendar1->Left(), calLeft);
   EXPECT_EQ(f->lwSkinMonthCalendar1->Width(), calWidth);
+}
+
+TEST_F(MainWindow, CarriesTheBuiltInSkinAndTakesAReplacement) {
+  TfrmMain* f = Create();
+  ASSERT_NE(f->lwSkinData1, nullptr);
+  EXPECT_FALSE(f->lwSkinData1->IsEmpty());
+  for (const char* entry : {"panel", "button", "treeview", "listview", "gauge", "tab"})
+    EXPECT_GE(f->lwSkinData1->FindControlEntry(entry), 0) << entry;
+  // "dbskin.dat" goes through the same loader; the program's packed skin file is one.
+  const std::string packed = std::string(std::getenv("ZINT_BINARY_DIR")) + "/skins/builtin.dat";
+  f->lwSkinData1->ResetSkin();
+  EXPECT_TRUE(f->lwSkinData1->IsEmpty());
+  ASSERT_TRUE(ReplacementSkinLoader);
+  ReplacementSkinLoader(packed);
+  EXPECT_FALSE(f->lwSkinData1->IsEmpty());
 }
 
 TEST_F(MainWindow, LayoutFollowsTheWindowDescription) {
