@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times start-up to the first painted main window under Wine, with no data files,
 # against a minimal program that only opens one window. Usage: bench/app/startup.sh [runs]
+# (ZINT_BUILD_DIR selects the Windows build folder, default build/win).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 runs="${1:-10}"
@@ -13,7 +14,8 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 wineserver -p 60
 work="$(mktemp -d)"
-cp "$root/build/win/app/ProjectZint.exe" "$root/build/win/bench/app/MinimalWindow.exe" "$work/"
+build="${ZINT_BUILD_DIR:-$root/build/win}"
+cp "$build/app/ProjectZint.exe" "$build/bench/app/MinimalWindow.exe" "$work/"
 cd "$work"
 time_runs() {  # prints the median wall time in milliseconds
   local t=()
