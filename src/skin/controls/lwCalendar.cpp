@@ -1,97 +1,754 @@
 #include "skin/controls/lwCalendar.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
+
+#include "ui/Forms.h"
+
+TDateTime lwToday() {
+  SYSTEMTIME st;
+  GetLocalTime(&st);
+  return EncodeDate(st.wYear, st.wMonth, st.wDay);
+}
 
 namespace {
-SYSTEMTIME ToSystemTime(TDateTime D) {
+
+std::string LocaleText(LCTYPE Type) {
+  char buf[100] = {};
+  if (!GetLocaleInfoA(LOCALE_USER_DEFAULT, Type, buf, sizeof buf)) return std::string();
+  return buf;
+}
+
+std::string ShortDate(int Year, int Month, int Day) {
+  SYSTEMTIME st{};
+  st.wYear = static_cast<WORD>(Year);
+  st.wMonth = static_cast<WORD>(Month);
+  st.wDay = static_cast<WORD>(Day);
+  char buf[100] = {};
+  if (!GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &st, nullptr, buf, sizeof buf)) return std::string();
+  return buf;
+}
+
+bool IsDigits(const std::string& S) {
+  return !S.empty() && std::all_of(S.begin(), S.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool IsLetter(char c) { return IsCharAlphaA(c) != 0; }
+
+// Month 1..12 whose locale name matches Name (ignoring case); 1 when none does.
+int MonthFromName(const std::string& Name) {
+  for (int m = 1; m <= 12; ++m) {
+    std::string full = LocaleText(LOCALE_SMONTHNAME1 + m - 1);
+    std::string abbr = LocaleText(LOCALE_SABBREVMONTHNAME1 + m - 1);
+    if ((!full.empty() && lstrcmpiA(full.c_str(), Name.c_str()) == 0) ||
+        (!abbr.empty() && lstrcmpiA(abbr.c_str(), Name.c_str()) == 0))
+      return m;
+  }
+  return 1;
+}
+
+}  // namespace
+
+// ---- date mask ----
+
+TlwDateMask TlwDateMask::FromProbe(const std::string& Probe, char Sep) {
+  TlwDateMask m;
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    size_t at = Probe.find(Sep, start);
+    parts.push_back(Trim(Probe.substr(start, at == std::string::npos ? std::string::npos : at - start)));
+    if (at == std::string::npos) break;
+    start = at + 1;
+  }
+  if (parts.size() != 3) return m;  // not a three-field format: month/day/year
+  TlwDateMask r;
+  r.Separator = Sep;
+  bool seen[3] = {};  // D, M, Y
+  for (int i = 0; i < 3; ++i) {
+    const std::string& p = parts[static_cast<size_t>(i)];
+    char kind;
+    if (p == "31") kind = 'D';
+    else if (p == "12") kind = 'M';
+    else if (p == "99" || p == "9999") kind = 'Y';
+    else if (!p.empty() && !IsDigits(p)) {
+      kind = 'M';
+      r.MonthName = true;
+    } else {
+      return m;
+    }
+    int k = kind == 'D' ? 0 : kind == 'M' ? 1 : 2;
+    if (seen[k]) return m;
+    seen[k] = true;
+    r.Order[i] = kind;
+    r.Width[i] = static_cast<int>(p.size());
+  }
+  return r;
+}
+
+TlwDateMask TlwDateMask::FromLocale() {
+  std::string sep = LocaleText(LOCALE_SDATE);
+  return FromProbe(ShortDate(9999, 12, 31), sep.empty() ? '/' : sep[0]);
+}
+
+std::string TlwDateMask::EditMask() const {
+  std::string s = "!";
+  for (int i = 0; i < 3; ++i) {
+    if (i) s += '/';
+    char c = Order[i] == 'Y' ? '0' : (Order[i] == 'M' && MonthName) ? 'L' : '9';
+    s.append(static_cast<size_t>(Width[i]), c);
+  }
+  return s + ";1; ";
+}
+
+int TlwDateMask::Length() const { return Width[0] + Width[1] + Width[2] + 2; }
+
+bool TlwDateMask::IsLiteral(int Pos) const { return Pos == Width[0] || Pos == Width[0] + 1 + Width[1]; }
+
+std::string TlwDateMask::Blank() const {
+  std::string s(static_cast<size_t>(Length()), ' ');
+  s[static_cast<size_t>(Width[0])] = Separator;
+  s[static_cast<size_t>(Width[0] + 1 + Width[1])] = Separator;
+  return s;
+}
+
+bool TlwDateMask::Fits(const std::string& Text) const {
+  if (static_cast<int>(Text.size()) != Length()) return false;
+  for (int i = 0; i < Length(); ++i)
+    if (IsLiteral(i) != (Text[static_cast<size_t>(i)] == Separator)) return false;
+  return true;
+}
+
+namespace {
+
+enum TFieldState { fsEmpty, fsIncomplete, fsComplete, fsInvalid };
+
+// A field is complete when it holds digits with at most leading blanks (a
+// right-aligned number such as " 4"), incomplete when a blank follows a digit.
+TFieldState NumericField(const std::string& F, char Kind, int Width, int& Value) {
+  bool seenDigit = false, blankAfterDigit = false;
+  std::string digits;
+  for (char c : F) {
+    if (c == ' ') {
+      if (seenDigit) blankAfterDigit = true;
+    } else if (c >= '0' && c <= '9') {
+      seenDigit = true;
+      digits += c;
+    } else {
+      return fsInvalid;
+    }
+  }
+  if (!seenDigit) return fsEmpty;
+  if (blankAfterDigit) {
+    if (digits.size() == 1) {
+      if (Kind == 'D' && digits[0] > '3') return fsInvalid;
+      if (Kind == 'M' && digits[0] > '1') return fsInvalid;
+    }
+    return fsIncomplete;
+  }
+  Value = std::stoi(digits);
+  int most = Kind == 'D' ? 31 : Kind == 'M' ? 12 : (Width <= 2 ? 99 : 9999);
+  return (Value >= 1 && Value <= most) ? fsComplete : fsInvalid;
+}
+
+TFieldState NameField(const std::string& F, int& Value) {
+  std::string t = Trim(F);
+  if (t.empty()) return fsEmpty;
+  for (char c : t)
+    if (!IsLetter(c)) return fsInvalid;
+  if (t.size() < F.size()) return fsIncomplete;  // still room to type
+  Value = MonthFromName(t);
+  return fsComplete;
+}
+
+}  // namespace
+
+bool TlwDateMask::CanBecomeDate(const std::string& Text) const {
+  if (!Fits(Text)) return false;
+  int pos = 0;
+  for (int i = 0; i < 3; ++i) {
+    std::string f = Text.substr(static_cast<size_t>(pos), static_cast<size_t>(Width[i]));
+    pos += Width[i] + 1;
+    int v = 0;
+    TFieldState s = (Order[i] == 'M' && MonthName) ? NameField(f, v) : NumericField(f, Order[i], Width[i], v);
+    if (s == fsInvalid) return false;
+  }
+  return true;
+}
+
+bool TlwDateMask::TryGetDate(const std::string& Text, TDateTime& Date) const {
+  if (!Fits(Text)) return false;
+  int y = 0, m = 0, d = 0, pos = 0;
+  for (int i = 0; i < 3; ++i) {
+    std::string f = Text.substr(static_cast<size_t>(pos), static_cast<size_t>(Width[i]));
+    pos += Width[i] + 1;
+    int v = 0;
+    bool name = Order[i] == 'M' && MonthName;
+    TFieldState s = name ? NameField(f, v) : NumericField(f, Order[i], Width[i], v);
+    // A name typed to the field's end counts; a shorter one is complete once the user leaves it.
+    if (name && s == fsIncomplete) {
+      v = MonthFromName(Trim(f));
+      s = fsComplete;
+    }
+    if (s != fsComplete) return false;
+    (Order[i] == 'D' ? d : Order[i] == 'M' ? m : y) = v;
+    if (Order[i] == 'Y' && Width[i] <= 2) y += y < 50 ? 2000 : 1900;
+  }
+  return TryEncodeDate(y, m, d, Date);
+}
+
+std::string TlwDateMask::Format(TDateTime D) const {
   int y, m, d;
   DecodeDate(D, y, m, d);
-  SYSTEMTIME st{};
-  st.wYear = static_cast<WORD>(y);
-  st.wMonth = static_cast<WORD>(m);
-  st.wDay = static_cast<WORD>(d);
-  st.wDayOfWeek = static_cast<WORD>(DayOfWeek(D) - 1);
-  return st;
+  std::string text = ShortDate(y, m, d);
+  TlwDateMask probe = FromProbe(ShortDate(9999, 12, 31), Separator);
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    size_t at = text.find(Separator, start);
+    parts.push_back(Trim(text.substr(start, at == std::string::npos ? std::string::npos : at - start)));
+    if (at == std::string::npos) break;
+    start = at + 1;
+  }
+  // The locale changed under us, or did not format: build the fields ourselves.
+  if (parts.size() != 3 || probe.Order[0] != Order[0] || probe.Order[1] != Order[1]) {
+    parts.clear();
+    for (int i = 0; i < 3; ++i) {
+      int v = Order[i] == 'D' ? d : Order[i] == 'M' ? m : (Width[i] <= 2 ? y % 100 : y);
+      parts.push_back(std::to_string(v));
+    }
+  }
+  std::string out;
+  for (int i = 0; i < 3; ++i) {
+    if (i) out += Separator;
+    std::string p = parts[static_cast<size_t>(i)];
+    bool name = Order[i] == 'M' && MonthName;
+    if (static_cast<int>(p.size()) < Width[i]) {
+      std::string pad(static_cast<size_t>(Width[i]) - p.size(), ' ');
+      p = name ? p + pad : pad + p;
+    }
+    out += p;
+  }
+  return out;
+}
+
+// ---- month calendar ----
+
+namespace {
+const char* const kNavCaptions[4] = {"<<", "<", ">", ">>"};
+
+int MonthShift(int Year, int Month, int Delta, int& NewYear) {
+  int idx = Year * 12 + (Month - 1) + Delta;
+  NewYear = idx / 12;
+  return idx % 12 + 1;
 }
 }  // namespace
 
-TlwSkinMonthCalendar::TlwSkinMonthCalendar(TComponent* AOwner) : TlwSkinned<TWinControl>(AOwner) {
+TlwSkinMonthCalendar::TlwSkinMonthCalendar(TComponent* AOwner) : TlwSkinPanel(AOwner) {
   SkinDataName = "monthcalendar";
   FWidth = 200;
   FHeight = 150;
+  FBorderStyle = bvFrame;
   FColor = clWindow;
-  FTabStop = true;
-  FClickEvents = false;
-  SYSTEMTIME st;
-  GetLocalTime(&st);
-  FDate = EncodeDate(st.wYear, st.wMonth, st.wDay);
-}
-
-void TlwSkinMonthCalendar::CreateParams(TCreateParams& P) {
-  TWinControl::CreateParams(P);
-  P.WinClassName = MONTHCAL_CLASSA;
-  P.Style |= WS_BORDER;
-}
-
-void TlwSkinMonthCalendar::FitFont() {
-  if (!FHandle) return;
-  // The system calendar does not shrink to its window: pick the largest font
-  // (down to 8 pixels) with which a whole month fits.
-  RECT need;
-  for (int h = FFont.Height(); h >= 8; --h) {
-    FFitFont.Assign(FFont);
-    FFitFont.SetHeight(h);
-    SendMessageA(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(FFitFont.Handle()), FALSE);
-    if (!MonthCal_GetMinReqRect(FHandle, &need)) break;
-    RECT cr;
-    GetClientRect(FHandle, &cr);
-    if (need.right - need.left <= cr.right && need.bottom - need.top <= cr.bottom) break;
+  FDate = lwToday();
+  for (int i = 0; i < 4; ++i) {
+    auto* b = new TlwSkinButton(this);
+    b->SetCaption(kNavCaptions[i]);
+    b->SetCanFocused(false);
+    b->RepeatMode = true;
+    // The month buttons step more slowly than the year buttons while held.
+    b->RepeatInterval = (i == 1 || i == 2) ? 250 : 100;
+    b->SetBounds(0, 0, 23, 23);
+    b->SetParent(this);
+    FButtons[i] = b;
   }
-  ::InvalidateRect(FHandle, nullptr, TRUE);
-}
-
-void TlwSkinMonthCalendar::Resize() {
-  TlwSkinned<TWinControl>::Resize();
-  FitFont();
-}
-
-void TlwSkinMonthCalendar::HandleCreated() {
-  TWinControl::HandleCreated();
-  FitFont();
-  MonthCal_SetFirstDayOfWeek(FHandle, FirstDayOfWeek);
-  SYSTEMTIME st = ToSystemTime(FDate);
-  MonthCal_SetCurSel(FHandle, &st);
-}
-
-TDateTime TlwSkinMonthCalendar::Date() const {
-  if (!FHandle) return FDate;
-  SYSTEMTIME st{};
-  if (!MonthCal_GetCurSel(FHandle, &st)) return FDate;
-  TDateTime d;
-  return TryEncodeDate(st.wYear, st.wMonth, st.wDay, d) ? d : FDate;
+  FButtons[0]->OnClick = [this](TObject*) { PriorYear(); };
+  FButtons[1]->OnClick = [this](TObject*) { PriorMonth(); };
+  FButtons[2]->OnClick = [this](TObject*) { NextMonth(); };
+  FButtons[3]->OnClick = [this](TObject*) { NextYear(); };
+  PlaceButtons();
 }
 
 void TlwSkinMonthCalendar::SetDate(TDateTime V) {
   FDate = std::floor(V);
-  if (FHandle) {
-    SYSTEMTIME st = ToSystemTime(FDate);
-    MonthCal_SetCurSel(FHandle, &st);
+  Invalidate();
+}
+
+void TlwSkinMonthCalendar::SetTodayDefault(bool V) {
+  FTodayDefault = V;
+  if (V) SetDate(lwToday());
+}
+
+void TlwSkinMonthCalendar::SetFirstDayOfWeek(TlwDaysOfWeek V) {
+  FFirstDayOfWeek = V;
+  Invalidate();
+}
+
+void TlwSkinMonthCalendar::Loaded() {
+  TlwSkinPanel::Loaded();
+  if (FTodayDefault) SetDate(lwToday());
+}
+
+void TlwSkinMonthCalendar::NextMonth() {
+  int y, m, d, ny;
+  DecodeDate(FDate, y, m, d);
+  int nm = MonthShift(y, m, 1, ny);
+  if (ny > 9999) return;
+  SetDate(EncodeDate(ny, nm, std::min(d, DaysInMonth(ny, nm))));
+}
+
+void TlwSkinMonthCalendar::PriorMonth() {
+  int y, m, d, ny;
+  DecodeDate(FDate, y, m, d);
+  int nm = MonthShift(y, m, -1, ny);
+  if (ny <= 1760) return;
+  SetDate(EncodeDate(ny, nm, std::min(d, DaysInMonth(ny, nm))));
+}
+
+void TlwSkinMonthCalendar::NextYear() {
+  int y, m, d;
+  DecodeDate(FDate, y, m, d);
+  if (y + 1 > 9999) return;
+  SetDate(EncodeDate(y + 1, m, std::min(d, DaysInMonth(y + 1, m))));
+}
+
+void TlwSkinMonthCalendar::PriorYear() {
+  int y, m, d;
+  DecodeDate(FDate, y, m, d);
+  if (y - 1 <= 1760) return;
+  SetDate(EncodeDate(y - 1, m, std::min(d, DaysInMonth(y - 1, m))));
+}
+
+void TlwSkinMonthCalendar::PlaceButtons() {
+  if (!FButtons[0]) return;
+  TRect a{0, 0, FWidth, FHeight};
+  AdjustClientRect(a);
+  FButtons[0]->SetBounds(a.Left + 1, a.Top + 1, 23, 23);
+  FButtons[1]->SetBounds(a.Left + 1 + 24, a.Top + 1, 23, 23);
+  FButtons[3]->SetBounds(a.Right - 24, a.Top + 1, 23, 23);
+  FButtons[2]->SetBounds(a.Right - 24 - 24, a.Top + 1, 23, 23);
+}
+
+void TlwSkinMonthCalendar::Resize() {
+  TlwSkinPanel::Resize();
+  PlaceButtons();
+}
+
+TlwSkinMonthCalendar::TLayout TlwSkinMonthCalendar::ComputeLayout() {
+  TLayout l;
+  l.Area = TRect{0, 0, FWidth, FHeight};
+  AdjustClientRect(l.Area);
+  l.CellWidth = std::max(1, (l.Area.Width() - 2) / 7);
+  l.NamesTop = l.Area.Top + 33;
+  int textHeight = 16;
+  if (HDC dc = GetDC(nullptr)) {
+    TCanvas c(dc);
+    c.Font().Assign(FDefaultFont);
+    c.Font().SetStyle(fsBold);
+    textHeight = c.TextHeight("Wq");
+    c.SetHandle(nullptr);
+    ReleaseDC(nullptr, dc);
+  }
+  l.LineY = l.NamesTop + textHeight + 1;
+  l.RowHeight = std::max(1, (l.Area.Bottom - l.LineY - 4) / 6);
+  l.GridTop = l.LineY + 3;
+  return l;
+}
+
+TRect TlwSkinMonthCalendar::DayRect(int Day) {
+  int y, m, d;
+  DecodeDate(FDate, y, m, d);
+  if (Day < 1 || Day > DaysInMonth(y, m)) return TRect{};
+  TLayout l = ComputeLayout();
+  int first = (DayOfWeek(EncodeDate(y, m, 1)) - 1 - static_cast<int>(FFirstDayOfWeek) + 7) % 7;
+  int cell = first + Day - 1;
+  int col = cell % 7, row = cell / 7;
+  int left = l.Area.Left + 1 + col * l.CellWidth, top = l.GridTop + row * l.RowHeight;
+  return TRect{left, top, left + l.CellWidth, top + l.RowHeight};
+}
+
+int TlwSkinMonthCalendar::DayAtPos(int X, int Y) {
+  int y, m, d;
+  DecodeDate(FDate, y, m, d);
+  for (int day = 1, n = DaysInMonth(y, m); day <= n; ++day)
+    if (DayRect(day).Contains(X, Y)) return day;
+  return 0;
+}
+
+void TlwSkinMonthCalendar::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TlwSkinPanel::MouseUp(Button, Shift, X, Y);
+  if (Button != mbLeft) return;
+  int day = DayAtPos(X, Y);
+  if (day == 0) return;
+  int y, m, d;
+  DecodeDate(FDate, y, m, d);
+  SetDate(EncodeDate(y, m, day));
+  if (OnNumberClick) OnNumberClick(this);
+}
+
+void TlwSkinMonthCalendar::Paint() {
+  TlwSkinPanel::Paint();
+  TCanvas& c = Canvas();
+  TLayout l = ComputeLayout();
+  int y, m, d;
+  DecodeDate(FDate, y, m, d);
+  TColor fontColor = FDefaultFont.Color();
+  TColor activeColor = FDefaultFont.Color();
+
+  // Title: "MMMM, YYYY" centred on the whole width.
+  c.Brush().SetStyle(bsClear);
+  c.Font().Assign(FDefaultFont);
+  c.Font().SetStyle(fsBold);
+  c.Font().SetColor(activeColor);
+  std::string title = LocaleText(LOCALE_SMONTHNAME1 + m - 1) + ", " + std::to_string(y);
+  TRect tr{0, l.Area.Top + 2, FWidth, l.Area.Top + 2 + c.TextHeight("Wq")};
+  c.DrawText(title, tr, DT_SINGLELINE | DT_CENTER | DT_NOPREFIX);
+
+  // Day names from the first day of the week (locale index 1 = Monday ... 7 = Sunday).
+  c.Font().SetColor(fontColor);
+  for (int k = 0; k < 7; ++k) {
+    int dow = (static_cast<int>(FFirstDayOfWeek) + k) % 7;  // 0 = Sunday
+    std::string name = LocaleText(LOCALE_SABBREVDAYNAME1 + (dow + 6) % 7);
+    TRect r{l.Area.Left + 1 + k * l.CellWidth, l.NamesTop, l.Area.Left + 1 + (k + 1) * l.CellWidth,
+            l.NamesTop + c.TextHeight("Wq")};
+    c.DrawText(name, r, DT_SINGLELINE | DT_CENTER | DT_NOPREFIX);
+  }
+  c.Pen().SetColor(fontColor);
+  c.MoveTo(l.Area.Left + 1, l.LineY);
+  c.LineTo(l.Area.Right - 1, l.LineY);
+
+  c.Font().SetStyle(0);
+  for (int day = 1, n = DaysInMonth(y, m); day <= n; ++day) {
+    TRect r = DayRect(day);
+    c.DrawText(std::to_string(day), r, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+  }
+  c.Brush().SetStyle(bsSolid);
+  c.Brush().SetColor(activeColor);
+  c.FrameRect(DayRect(d));
+}
+
+// ---- popup calendar ----
+
+// The drop-down of the date edit: a tool window that never takes the focus.
+class TlwSkinPopupMonthCalendar : public TlwSkinMonthCalendar {
+ public:
+  TlwSkinPopupMonthCalendar(TlwSkinDateEdit* AOwner) : TlwSkinMonthCalendar(AOwner), FEdit(AOwner) {
+    FVisible = false;
+  }
+  void ShowAt(int X, int Y) {
+    SetBounds(X, Y, FWidth, FHeight);
+    HWND h = Handle();
+    FVisible = true;
+    SetWindowPos(h, HWND_TOPMOST, X, Y, FWidth, FHeight, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  }
+  void HidePopup() {
+    FVisible = false;
+    if (HandleAllocated()) ShowWindow(FHandle, SW_HIDE);
+  }
+  void WndProc(TMessage& M) override {
+    if (M.Msg == WM_MOUSEACTIVATE) {
+      M.Result = MA_NOACTIVATE;
+      return;
+    }
+    TlwSkinMonthCalendar::WndProc(M);
+  }
+
+ protected:
+  void CreateParams(TCreateParams& P) override {
+    TlwSkinMonthCalendar::CreateParams(P);
+    P.Style = WS_POPUP | WS_CLIPCHILDREN;
+    P.ExStyle = WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_TOPMOST;
+    TForm* f = FEdit->GetParentForm();
+    P.WndParent = f && f->HandleAllocated() ? f->Handle() : nullptr;
+  }
+
+ private:
+  TlwSkinDateEdit* FEdit;
+};
+
+// ---- date edit ----
+
+namespace {
+// The date edit whose popup is open (one at a time in this thread).
+TlwSkinDateEdit* gOpenDateEdit = nullptr;
+constexpr UINT kCloseUpMessage = WM_APP + 0x51;
+
+LRESULT CALLBACK PopupMouseHook(int Code, WPARAM W, LPARAM L) {
+  if (Code == HC_ACTION && gOpenDateEdit) {
+    switch (W) {
+      case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN:
+      case WM_NCLBUTTONDOWN: case WM_NCRBUTTONDOWN: case WM_NCMBUTTONDOWN: {
+        auto* ms = reinterpret_cast<MOUSEHOOKSTRUCT*>(L);
+        try {
+          gOpenDateEdit->MousePressed(ms->hwnd, static_cast<UINT>(W), ms->wHitTestCode);
+        } catch (...) {
+          Application->HandleException(gOpenDateEdit);
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return CallNextHookEx(nullptr, Code, W, L);
+}
+}  // namespace
+
+TlwSkinDateEdit::TlwSkinDateEdit(TComponent* AOwner) : TlwSkinEdit(AOwner) {
+  SkinDataName = "buttonedit";
+  FButtonMode = true;
+  FMask = TlwDateMask::FromLocale();
+  FMaxLength = FMask.Length();
+  FPopup = new TlwSkinPopupMonthCalendar(this);
+  FPopup->OnNumberClick = [this](TObject*) { CloseUp(true); };
+  // A new entry shows today's date; callers overwrite it as they need.
+  FCaption = FMask.Format(FPopup->Date());
+}
+
+TlwSkinDateEdit::~TlwSkinDateEdit() {
+  if (FMouseHook) UnhookWindowsHookEx(FMouseHook);
+  if (gOpenDateEdit == this) gOpenDateEdit = nullptr;
+}
+
+void TlwSkinDateEdit::Loaded() {
+  TlwSkinEdit::Loaded();
+  FMask = TlwDateMask::FromLocale();
+  SetMaxLength(FMask.Length());
+  if (FTodayDefault) SetDate(lwToday());
+}
+
+void TlwSkinDateEdit::SetText(const std::string& V) {
+  TlwSkinEdit::SetText(V.empty() ? FMask.Blank() : V);
+  TDateTime d;
+  if (FMask.TryGetDate(Text(), d)) FPopup->SetDate(d);
+}
+
+TDateTime TlwSkinDateEdit::Date() const { return FPopup->Date(); }
+
+void TlwSkinDateEdit::SetDate(TDateTime V) {
+  FPopup->SetDate(V);
+  if (!Loading() || FTodayDefault) WriteText(FMask.Format(FPopup->Date()), -1);
+  if (OnDateChange) OnDateChange(this);
+}
+
+void TlwSkinDateEdit::SetTodayDefault(bool V) {
+  FTodayDefault = V;
+  if (V) SetDate(lwToday());
+}
+
+TlwDaysOfWeek TlwSkinDateEdit::FirstDayOfWeek() const { return FPopup->FirstDayOfWeek(); }
+void TlwSkinDateEdit::SetFirstDayOfWeek(TlwDaysOfWeek V) { FPopup->SetFirstDayOfWeek(V); }
+int TlwSkinDateEdit::CalendarWidth() const { return FPopup->Width(); }
+void TlwSkinDateEdit::SetCalendarWidth(int V) { FPopup->SetWidth(V); }
+int TlwSkinDateEdit::CalendarHeight() const { return FPopup->Height(); }
+void TlwSkinDateEdit::SetCalendarHeight(int V) { FPopup->SetHeight(V); }
+TlwSkinMonthCalendar* TlwSkinDateEdit::Calendar() const { return FPopup; }
+bool TlwSkinDateEdit::DroppedDown() const { return FPopup->Visible(); }
+
+void TlwSkinDateEdit::ButtonClick() {
+  TlwSkinEdit::ButtonClick();
+  if (DroppedDown()) CloseUp(false);
+  else DropDown();
+}
+
+void TlwSkinDateEdit::DropDown() {
+  if (DroppedDown() || !HandleAllocated()) return;
+  if (gOpenDateEdit && gOpenDateEdit != this) gOpenDateEdit->CloseUp(false);
+  TDateTime d;
+  if (FMask.TryGetDate(Text(), d)) FPopup->SetDate(d);
+  RECT wr;
+  GetWindowRect(FHandle, &wr);
+  int x = wr.left, y = wr.bottom;
+  // Above the edit when the calendar would pass the bottom of the work area.
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  if (GetMonitorInfoA(MonitorFromWindow(FHandle, MONITOR_DEFAULTTONEAREST), &mi)) work = mi.rcWork;
+  if (y + FPopup->Height() > work.bottom) y = wr.top - FPopup->Height();
+  FPopup->ShowAt(x, y);
+  gOpenDateEdit = this;
+  if (!FMouseHook) FMouseHook = SetWindowsHookExA(WH_MOUSE, PopupMouseHook, nullptr, GetCurrentThreadId());
+}
+
+void TlwSkinDateEdit::CloseUp(bool Accept) {
+  if (FMouseHook) {
+    UnhookWindowsHookEx(FMouseHook);
+    FMouseHook = nullptr;
+  }
+  if (gOpenDateEdit == this) gOpenDateEdit = nullptr;
+  if (!DroppedDown()) return;
+  FPopup->HidePopup();
+  // Back to the edit, unless the focus has gone to another control meanwhile.
+  HWND focus = GetFocus();
+  if (HandleAllocated() && (focus == nullptr || focus == FHandle || focus == FPopup->Handle()) && CanFocus())
+    SetFocus();
+  if (Accept) {
+    WriteText(FMask.Format(FPopup->Date()), -1);
+    if (OnDateChange) OnDateChange(this);
   }
 }
 
-void TlwSkinMonthCalendar::WndProc(TMessage& M) {
-  if (M.Msg == CN_NOTIFY) {
-    auto* h = reinterpret_cast<NMHDR*>(M.LParam);
-    if (h->code == MCN_SELECT) {
-      FDate = Date();
-      if (OnNumberClick) OnNumberClick(this);
-      return;
+void TlwSkinDateEdit::MousePressed(HWND Wnd, UINT Msg, WPARAM HitTest) {
+  if (!DroppedDown()) return;
+  HWND popup = FPopup->Handle();
+  if (Wnd == popup || IsChild(popup, Wnd)) return;
+  // The edit's own button toggles the popup itself.
+  if (Wnd == FHandle && Msg == WM_NCLBUTTONDOWN && HitTest == HTOBJECT) return;
+  // Closed after the press has been handled, so the press still reaches its target.
+  PostMessageA(FHandle, kCloseUpMessage, 0, 0);
+}
+
+void TlwSkinDateEdit::DoExit() {
+  TlwSkinEdit::DoExit();
+  if (DroppedDown()) {
+    HWND focus = GetFocus();
+    if (focus != FPopup->Handle() && !IsChild(FPopup->Handle(), focus)) CloseUp(false);
+  } else if (FTodayDefault) {
+    WriteText(FMask.Format(FPopup->Date()), -1);
+  }
+}
+
+void TlwSkinDateEdit::WriteText(const std::string& T, int Caret) {
+  FSettingText = true;
+  FCaption = T;
+  if (FHandle) {
+    SetWindowTextA(FHandle, T.c_str());
+    if (Caret >= 0) SendMessageA(FHandle, EM_SETSEL, Caret, Caret);
+  }
+  FSettingText = false;
+  if (OnChange) OnChange(this);
+}
+
+void TlwSkinDateEdit::UserTextChanged() {
+  TDateTime d;
+  if (!FMask.TryGetDate(Text(), d)) return;  // incomplete, or a day its month does not have
+  if (d == FPopup->Date()) return;
+  FPopup->SetDate(d);
+  if (OnDateChange) OnDateChange(this);
+}
+
+bool TlwSkinDateEdit::TypeChar(char Ch) {
+  if (FReadOnly) return false;
+  std::string t = Text();
+  // A text that does not follow the mask (an old stored value) starts over.
+  if (!FMask.Fits(t)) t = FMask.Blank();
+  DWORD s = 0, e = 0;
+  if (FHandle) SendMessageA(FHandle, EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e));
+  int pos = static_cast<int>(s), len = FMask.Length();
+  std::string candidate = t;
+  // Typing over a selection blanks it first.
+  for (int i = pos; i < static_cast<int>(e) && i < len; ++i)
+    if (!FMask.IsLiteral(i)) candidate[static_cast<size_t>(i)] = ' ';
+  while (pos < len && FMask.IsLiteral(pos)) ++pos;
+  if (pos >= len) return false;
+  candidate[static_cast<size_t>(pos)] = Ch;
+  if (!FMask.CanBecomeDate(candidate)) return false;
+  ++pos;
+  while (pos < len && FMask.IsLiteral(pos)) ++pos;
+  WriteText(candidate, pos);
+  UserTextChanged();
+  return true;
+}
+
+void TlwSkinDateEdit::BlankSelection(bool Backwards) {
+  if (FReadOnly) return;
+  std::string t = Text();
+  if (!FMask.Fits(t)) t = FMask.Blank();
+  DWORD s = 0, e = 0;
+  if (FHandle) SendMessageA(FHandle, EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e));
+  int from = static_cast<int>(s), to = static_cast<int>(e), len = FMask.Length();
+  if (from == to) {
+    if (Backwards) {
+      do --from;
+      while (from >= 0 && FMask.IsLiteral(from));
+      if (from < 0) return;
+    } else {
+      while (from < len && FMask.IsLiteral(from)) ++from;
+      if (from >= len) return;
     }
-    if (h->code == MCN_SELCHANGE) {
-      FDate = Date();
-      if (OnChange) OnChange(this);
-      return;
+    to = from + 1;
+  }
+  for (int i = std::max(0, from); i < to && i < len; ++i)
+    if (!FMask.IsLiteral(i)) t[static_cast<size_t>(i)] = ' ';
+  WriteText(t, std::max(0, from));
+  UserTextChanged();
+}
+
+void TlwSkinDateEdit::Paste() {
+  if (FReadOnly || !OpenClipboard(FHandle)) return;
+  std::string clip;
+  if (HANDLE h = GetClipboardData(CF_TEXT)) {
+    if (const char* p = static_cast<const char*>(GlobalLock(h))) {
+      clip.assign(p, strnlen(p, 64));
+      GlobalUnlock(h);
     }
   }
-  TlwSkinned<TWinControl>::WndProc(M);
+  CloseClipboard();
+  // A whole masked date replaces the text; anything else is typed in key by key.
+  if (FMask.Fits(clip) && FMask.CanBecomeDate(clip)) {
+    WriteText(clip, FMask.Length());
+    UserTextChanged();
+    return;
+  }
+  for (char c : clip)
+    if (c != FMask.Separator && c != ' ') TypeChar(c);
+}
+
+void TlwSkinDateEdit::WndProc(TMessage& M) {
+  switch (M.Msg) {
+    case kCloseUpMessage:
+      CloseUp(false);
+      return;
+    case WM_GETDLGCODE:
+      // While the calendar is open every key is ours (Escape and Enter close it).
+      if (DroppedDown()) {
+        M.Result = DLGC_WANTALLKEYS;
+        return;
+      }
+      break;
+    case WM_KEYDOWN: case WM_SYSKEYDOWN:
+      if (DroppedDown()) {
+        CloseUp(false);
+        return;
+      }
+      if (M.WParam == VK_DELETE) {
+        BlankSelection(false);
+        return;
+      }
+      break;
+    case WM_CHAR: {
+      char ch = static_cast<char>(M.WParam);
+      if (ch == '\b') {
+        BlankSelection(true);
+        return;
+      }
+      if (ch == 3) break;                        // Ctrl+C copies as usual
+      if (static_cast<unsigned char>(ch) < 32) return;  // Enter, Ctrl+V etc. never write raw
+      TypeChar(ch);
+      return;
+    }
+    case WM_PASTE:
+      Paste();
+      return;
+    case WM_CUT:
+      SendMessageA(FHandle, WM_COPY, 0, 0);
+      BlankSelection(false);
+      return;
+    case WM_CLEAR:
+      BlankSelection(false);
+      return;
+    case WM_UNDO: case EM_UNDO:
+      return;  // every change is already a whole masked text
+    case CN_COMMAND:
+      if (HIWORD(M.WParam) == EN_CHANGE && !FSettingText) {
+        TlwSkinEdit::WndProc(M);
+        UserTextChanged();
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  TlwSkinEdit::WndProc(M);
 }

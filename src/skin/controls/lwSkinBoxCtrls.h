@@ -299,11 +299,24 @@ class TlwSkinEdit : public TlwSkinned<TWinControl> {
   char PasswordChar = 0;
   void SelectAll();
   TNotifyEvent OnChange;
+  // Button mode: a small drop-down button at the right end inside the frame.
+  // Set before the window exists (changing it later recreates the window).
+  bool ButtonMode() const { return FButtonMode; }
+  void SetButtonMode(bool V);
+  // Fires when the left button is released over the button (the edit takes the focus first).
+  TNotifyEvent OnButtonClick;
+  virtual void ButtonClick();
+  // The button in window coordinates (empty outside button mode).
+  TRect ButtonRect() const;
   void WndProc(TMessage& Message) override;
 
  protected:
   void CreateParams(TCreateParams& Params) override;
   void HandleCreated() override;
+  // The frame and button of button mode; true when the message was one of theirs.
+  bool ButtonModeMessage(TMessage& M);
+  void PaintFrame();
+  bool FButtonMode = false, FButtonHot = false, FButtonDown = false;
   int FMaxLength = 0;
   bool FReadOnly = false;
   bool FMultiLine = false;
@@ -349,11 +362,4 @@ class TlwSkinComboBox : public TlwSkinned<TWinControl> {
   void SyncItems();
   TStringList FItems;
   int FPendingIndex = -1;
-};
-
-// Date entry; a plain edit for now (the text is taken as typed).
-class TlwSkinDateEdit : public TlwSkinEdit {
- public:
-  explicit TlwSkinDateEdit(TComponent* AOwner);
-  std::string EditMask;
 };
