@@ -16,6 +16,7 @@
 #include "dialogs/FNewProject.h"
 #include "dialogs/FTask.h"
 #include "store/UUtils.h"
+#include "support/FileBytes.h"
 #include "ui/TestHooks.h"
 
 namespace fs = std::filesystem;
@@ -23,16 +24,6 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string DataPath(const char* Name) { return ExeFolder() + Name; }
-
-std::string ReadFile(const std::string& Path) {
-  std::ifstream in(Path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string& Path, const std::string& Bytes) {
-  std::ofstream out(Path, std::ios::binary | std::ios::trunc);
-  out << Bytes;
-}
 
 using DialogScript = std::function<int(TForm&)>;
 
@@ -211,9 +202,9 @@ TEST_F(Commands, ScenarioFromEmptyStartSavesExactFilesAndReloads) {
   EXPECT_EQ(ReadFile(DataPath("categories.dat")), "Web\r\n");
   EXPECT_EQ(ReadFile(DataPath("projects.dat")),
             "Header^Site^Web^ 4/ 1/2008^^\r\n"
-            "^False^,^  Buy domain  ^,^^,^^,^^\r\n"
-            "^True^,^Hosting plan^,^^,^^,^^\r\n"
-            "^False^,^Copy^,^%~first line%0d%0asecond line^,^^,^^\r\n"
+            "^False^,^  Buy domain  ^,^^,^  /  /    ^,^  /  /    ^\r\n"
+            "^True^,^Hosting plan^,^^,^  /  /    ^,^  /  /    ^\r\n"
+            "^False^,^Copy^,^%~first line%0d%0asecond line^,^  /  /    ^,^  /  /    ^\r\n"
             "EndProject\r\n");
   EXPECT_EQ(ReadFile(DataPath("Hours.dat")), "12/13/2007^3:00 AM^Call Ann^\r\n");
 
@@ -400,7 +391,8 @@ TEST_F(Commands, NewProjectWithoutCategoriesIsStoredButNotShown) {
   EXPECT_EQ(f->tvwMain->Items().Count(), 0);
   EXPECT_EQ(f->lblProjName->Caption(), "Project Name:  ");
   f->btnSave->Click();
-  EXPECT_EQ(ReadFile(DataPath("projects.dat")), "Header^Loose^^^^\r\nEndProject\r\n");
+  // A new project starts with unfilled date entries, saved with their separators.
+  EXPECT_EQ(ReadFile(DataPath("projects.dat")), "Header^Loose^^  /  /    ^  /  /    ^\r\nEndProject\r\n");
   // Cancel leaves everything as it was.
   Expect<TfrmCreateProject>([](TfrmCreateProject& d) { d.edtName->SetText("Other"); }, false);
   f->btn1->Click();

@@ -25,10 +25,10 @@ TEST(DateEditShots, TaskDialogWithTheCalendarOpen) {
   t->edtStartDate->SetText(" 4/ 1/2008");
   t->edtEndDate->SetText("  /  /    ");
   // Near the bottom of the screen the calendar opens above the entry, inside the dialog.
+  t->Show();
   RECT work;
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
   t->SetTop(work.bottom - t->Height() - 4);
-  t->Show();
   Settle();
   t->edtStartDate->ButtonClick();
   ASSERT_TRUE(t->edtStartDate->DroppedDown());
