@@ -27,3 +27,12 @@ if(ZINT_PYTHON3)
     COMMAND ${ZINT_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/check_debug_data.py
             ${ZINT_CRASH_TOOL} $<TARGET_FILE:crash_win_tests> ${CMAKE_SOURCE_DIR} ${ZINT_CRASH_TRIPLE}-)
 endif()
+
+# The fault probe: the reporter active with its real option block, failing on request.
+add_executable(crash_probe crash_probe.cpp)
+target_link_libraries(crash_probe PRIVATE zint_crash zint_ui)
+target_include_directories(crash_probe PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_options(crash_probe PRIVATE -Wl,--wrap=__cxa_throw)
+zint_embed_crash_data(crash_probe OPTIONS ${CMAKE_CURRENT_SOURCE_DIR}/probe_options.txt)
+zint_add_test(crash_report_tests SOURCES test_report_win.cpp LIBS zint_crash_core TIMEOUT 600)
+add_dependencies(crash_report_tests crash_probe)

@@ -1,0 +1,155 @@
+// A small program with the crash reporter active that fails on request:
+//   crash_probe <fault>
+// The lines marked "FAULT:<name>" are where each fault is raised; the report tests find
+// them in this file and expect them at the top of the logged call stack.
+#include "crash/VelkorLog_win.h"
+#include "ui/Controls.h"
+#include "ui/Forms.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+class EProbeError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+namespace {
+
+class TProbeControl : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+};
+
+__attribute__((noinline)) void FailInWindow() {
+    throw EProbeError("Window procedure failed"); // FAULT:window
+}
+
+__attribute__((noinline)) void FailAgain() {
+    throw EProbeError("Second failure"); // FAULT:second
+}
+
+volatile int* gNoAccess = nullptr;
+
+__attribute__((noinline)) void WriteNoAccess() {
+    *gNoAccess = 42; // FAULT:av
+}
+
+DWORD WINAPI ThreadThatFails(LPVOID) {
+    throw EProbeError("Worker thread failed"); // FAULT:thread
+}
+
+volatile LONG gRan = 0;
+DWORD WINAPI ThreadThatRuns(LPVOID) {
+    InterlockedExchange(&gRan, 1);
+    return 7;
+}
+
+__attribute__((noinline)) void Uncaught() {
+    throw EProbeError("Nobody catches this"); // FAULT:uncaught
+}
+
+__attribute__((noinline)) void RaiseIt() {
+    RaiseException(0xE0001234u, 0, 0, nullptr); // FAULT:raise
+}
+
+__attribute__((noinline)) int CaughtHere() {
+    try {
+        throw EProbeError("Handled by the program");
+    } catch (const EProbeError&) {
+        return 1;
+    }
+}
+
+void Click(TProbeControl* c) {
+    SendMessageA(c->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessageA(c->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+}
+
+// The window still answers after a failed handler.
+bool Answers(HWND w) {
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutA(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &result) != 0;
+}
+
+int Run(const std::string& fault) {
+    Application->Initialize();
+    auto* form = new TForm(Application);
+    auto* c = new TProbeControl(form);
+    c->SetParent(form);
+    c->SetBounds(0, 0, 50, 50);
+    form->Show();
+
+    if (fault == "window" || fault == "same") {
+        c->OnMouseDown = [](TObject*, TMouseButton, TShiftState, int, int) { FailInWindow(); };
+        Click(c);
+        if (!Answers(c->Handle())) return 2;
+        if (fault == "same") {
+            Click(c);
+        } else {
+            c->OnMouseDown = [](TObject*, TMouseButton, TShiftState, int, int) { FailAgain(); };
+            Click(c);
+        }
+        return Answers(c->Handle()) ? 0 : 2;
+    }
+    if (fault == "av") {
+        gNoAccess = static_cast<int*>(VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_NOACCESS));
+        c->OnClick = [](TObject*) { WriteNoAccess(); };
+        Click(c);
+        return 0; // not reached: the report ends the program
+    }
+    if (fault == "thread") {
+        HANDLE t = CreateThread(nullptr, 0, &ThreadThatFails, nullptr, 0, nullptr);
+        if (!t) return 2;
+        WaitForSingleObject(t, 30000);
+        DWORD code = 99;
+        GetExitCodeThread(t, &code);
+        CloseHandle(t);
+        // The thread's record went with it; the guard returned 0.
+        return code == 0 && VelkorRegisteredThreadCount() == 0 ? 0 : 3;
+    }
+    if (fault == "suspended") {
+        // STACK_SIZE_PARAM_IS_A_RESERVATION alongside CREATE_SUSPENDED must still keep it asleep.
+        HANDLE t = CreateThread(nullptr, 65536, &ThreadThatRuns, nullptr,
+                                CREATE_SUSPENDED | STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+        if (!t) return 2;
+        Sleep(200);
+        if (gRan) return 4;
+        if (VelkorRegisteredThreadCount() != 1) return 5;
+        ResumeThread(t);
+        WaitForSingleObject(t, 30000);
+        DWORD code = 0;
+        GetExitCodeThread(t, &code);
+        CloseHandle(t);
+        // A thread made without flags runs at once.
+        HANDLE u = CreateThread(nullptr, 0, &ThreadThatRuns, nullptr, 0, nullptr);
+        InterlockedExchange(&gRan, 0);
+        if (!u || WaitForSingleObject(u, 30000) != WAIT_OBJECT_0) return 6;
+        CloseHandle(u);
+        return code == 7 && VelkorRegisteredThreadCount() == 0 ? 0 : 3;
+    }
+    if (fault == "uncaught") {
+        Uncaught();
+        return 0;
+    }
+    if (fault == "raise") {
+        RaiseIt();
+        return 0;
+    }
+    if (fault == "caught") return CaughtHere() == 1 ? 0 : 2;
+    return 9;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!VelkorLogStart()) return 8;
+    int result = Run(argc > 1 ? argv[1] : "");
+    std::printf("reports=%d\n", VelkorReportCount());
+    VelkorLogStop();
+    return result;
+}

@@ -1,0 +1,175 @@
+// Runs crash_probe.exe with one fault each and reads the log file it leaves.
+#include "crash/VelkorReport.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string ProbeFolder() {
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string s = path;
+    return s.substr(0, s.find_last_of('\\') + 1);
+}
+
+std::string LogPath() { return ProbeFolder() + "crash_probe.vlf"; }
+
+struct TRun {
+    DWORD ExitCode = 0xFFFFFFFF;
+    bool Finished = false;
+};
+
+TRun RunProbe(const std::string& fault) {
+    TRun run;
+    std::string cmd = "\"" + ProbeFolder() + "crash_probe.exe\" " + fault;
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return run;
+    run.Finished = WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0;
+    if (!run.Finished) TerminateProcess(pi.hProcess, 99);
+    GetExitCodeProcess(pi.hProcess, &run.ExitCode);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return run;
+}
+
+std::vector<std::string> Reports() { return TLogFile(LogPath()).Reports(); }
+
+std::string Item(const std::string& report, const char* number) {
+    std::string v;
+    VelkorReportItemValue(report, number, v);
+    return v;
+}
+
+// Cells of the first printed call-stack row.
+std::vector<std::string> TopRow(const std::string& report) {
+    size_t p = report.find("Call Stack Information:\r\n");
+    if (p == std::string::npos) return {};
+    for (int k = 0; k < 4; ++k) p = report.find("\r\n", p) + 2; // header, rule, titles, rule
+    std::string row = report.substr(p, report.find("\r\n", p) - p);
+    std::vector<std::string> cells;
+    std::stringstream ss(row.substr(1));
+    std::string cell;
+    while (std::getline(ss, cell, '|')) {
+        while (!cell.empty() && cell.back() == ' ') cell.pop_back();
+        cells.push_back(cell);
+    }
+    return cells; // address, module, unit, class, procedure, line
+}
+
+// Line of the "FAULT:<name>" mark in the probe's source.
+int MarkLine(const std::string& name) {
+    const char* root = std::getenv("ZINT_SOURCE_DIR");
+    std::string base = root ? root : "";
+    std::ifstream in(base + "/tests/crash/crash_probe.cpp");
+    if (!in) in.open("Z:" + base + "/tests/crash/crash_probe.cpp");
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n)
+        if (line.find("// FAULT:" + name) != std::string::npos) return n;
+    return -1;
+}
+
+void ExpectTopRow(const std::string& report, const std::string& procedure, const std::string& mark) {
+    std::vector<std::string> row = TopRow(report);
+    ASSERT_EQ(row.size(), 6u) << report;
+    EXPECT_EQ(row[1], "crash_probe.exe");
+    EXPECT_EQ(row[2], "tests/crash/crash_probe.cpp");
+    EXPECT_EQ(row[4], procedure);
+    EXPECT_EQ(row[5], std::to_string(MarkLine(mark))) << report;
+}
+
+class ProbeReports : public testing::Test {
+protected:
+    void SetUp() override { std::remove(LogPath().c_str()); }
+    void TearDown() override { std::remove(LogPath().c_str()); }
+};
+
+TEST_F(ProbeReports, EachFaultKindLogsOneEntryNamingWhereItHappened) {
+    struct Case {
+        const char* fault;
+        DWORD exitCode;
+        const char* type;
+        const char* messageStart;
+        const char* procedure;
+    } cases[] = {
+        {"av", 1, "EAccessViolation", "Access violation at address ", "WriteNoAccess"},
+        {"thread", 0, "EProbeError", "Worker thread failed.", "ThreadThatFails"},
+        {"uncaught", 1, "EProbeError", "Nobody catches this.", "Uncaught"},
+        {"raise", 1, "EExternalException", "External exception E0001234.", "RaiseIt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        std::remove(LogPath().c_str());
+        TRun run = RunProbe(c.fault);
+        ASSERT_TRUE(run.Finished);
+        EXPECT_EQ(run.ExitCode, c.exitCode);
+        std::vector<std::string> reports = Reports();
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(Item(reports[0], "2.4"), c.type);
+        EXPECT_EQ(Item(reports[0], "2.5").rfind(c.messageStart, 0), 0u) << Item(reports[0], "2.5");
+        EXPECT_EQ(Item(reports[0], "2.3"), "crash_probe.exe");
+        ExpectTopRow(reports[0], c.procedure, c.fault);
+    }
+}
+
+TEST_F(ProbeReports, FailingWindowHandlerIsReportedAndTheProgramGoesOn) {
+    TRun run = RunProbe("window");
+    ASSERT_TRUE(run.Finished);
+    EXPECT_EQ(run.ExitCode, 0u); // answered after each failure, ended normally
+    std::vector<std::string> reports = Reports();
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(Item(reports[0], "2.4"), "EProbeError");
+    EXPECT_EQ(Item(reports[0], "2.5"), "Window procedure failed.");
+    ExpectTopRow(reports[0], "FailInWindow", "window");
+    EXPECT_EQ(Item(reports[1], "2.5"), "Second failure.");
+    ExpectTopRow(reports[1], "FailAgain", "second");
+    // The processor part shows the registers captured when it was thrown.
+    EXPECT_EQ(reports[0].find("EAX: ????"), std::string::npos);
+}
+
+TEST_F(ProbeReports, CaughtExceptionsAndThreadFlagsAreLeftAlone) {
+    TRun run = RunProbe("caught");
+    ASSERT_TRUE(run.Finished);
+    EXPECT_EQ(run.ExitCode, 0u);
+    EXPECT_TRUE(Reports().empty());
+    run = RunProbe("suspended");
+    ASSERT_TRUE(run.Finished);
+    EXPECT_EQ(run.ExitCode, 0u);
+    EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(ProbeReports, SameFailureTwiceIsLoggedOnce) {
+    TRun run = RunProbe("same");
+    ASSERT_TRUE(run.Finished);
+    EXPECT_EQ(run.ExitCode, 0u);
+    EXPECT_EQ(Reports().size(), 1u);
+}
+
+TEST_F(ProbeReports, PreparedLogIsTrimmedToMaxLogEntries) {
+    // The probe's block allows 4 entries.
+    {
+        TLogFile log(LogPath());
+        for (int i = 0; i < 4; ++i)
+            log.Add("VelkorLog 4.6\r\n\r\nException:\r\n-\r\n  2.2 Address: 0000000" + std::to_string(i) +
+                        "\r\n  2.5 Message: prepared " + std::to_string(i) + ".",
+                    10);
+        std::string err;
+        ASSERT_TRUE(log.Save(err)) << err;
+    }
+    TRun run = RunProbe("uncaught");
+    ASSERT_TRUE(run.Finished);
+    std::vector<std::string> reports = Reports();
+    ASSERT_EQ(reports.size(), 4u);
+    EXPECT_EQ(Item(reports[0], "2.5"), "prepared 1.");
+    EXPECT_EQ(Item(reports[2], "2.5"), "prepared 3.");
+    EXPECT_EQ(Item(reports[3], "2.5"), "Nobody catches this.");
+}
+
+} // namespace
