@@ -712,6 +712,11 @@ void TlwSkinDateEdit::WndProc(TMessage& M) {
         CloseUp(false);
         return;
       }
+      // Alt+Down and F4 open the calendar from the keyboard.
+      if (M.WParam == VK_F4 || (M.WParam == VK_DOWN && (GetKeyState(VK_MENU) & 0x8000))) {
+        DropDown();
+        return;
+      }
       if (M.WParam == VK_DELETE) {
         BlankSelection(false);
         return;

@@ -196,6 +196,12 @@ TEST_F(DateEdit, PopupClosesWithoutAcceptingOnKeysPressesAndFocusLoss) {
   EXPECT_FALSE(edit->DroppedDown());
   EXPECT_EQ(edit->Text(), " 4/ 1/2008");
 
+  // F4 opens it from the keyboard.
+  SendMessageA(edit->Handle(), WM_KEYDOWN, VK_F4, 0);
+  EXPECT_TRUE(edit->DroppedDown());
+  SendMessageA(edit->Handle(), WM_KEYDOWN, VK_F4, 0);
+  EXPECT_FALSE(edit->DroppedDown());
+
   // The button toggles it.
   edit->ButtonClick();
   EXPECT_TRUE(edit->DroppedDown());
