@@ -12,6 +12,7 @@
 #include "app/FMain.h"
 #include "branding/FMainBranding.h"
 #include "store/UUtils.h"
+#include "support/FileBytes.h"
 #include "ui/TestHooks.h"
 
 namespace fs = std::filesystem;
@@ -21,16 +22,6 @@ namespace {
 const char* const kDataFiles[] = {"categories.dat", "projects.dat", "Hours.dat"};
 
 std::string DataPath(const char* Name) { return ExeFolder() + Name; }
-
-std::string ReadFile(const std::string& Path) {
-  std::ifstream in(Path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string& Path, const std::string& Bytes) {
-  std::ofstream out(Path, std::ios::binary | std::ios::trunc);
-  out << Bytes;
-}
 
 class MainWindow : public ::testing::Test {
  protected:

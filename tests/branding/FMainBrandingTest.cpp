@@ -17,6 +17,7 @@
 #include "branding/UBrowser_win.h"
 #include "branding/UPictures_win.h"
 #include "store/UUtils.h"
+#include "support/FileBytes.h"
 #include "ui/TestHooks.h"
 
 namespace fs = std::filesystem;
@@ -24,16 +25,6 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string Beside(const std::string& Name) { return ExeFolder() + Name; }
-
-std::string ReadFile(const std::string& Path) {
-  std::ifstream in(Path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string& Path, const std::string& Bytes) {
-  std::ofstream out(Path, std::ios::binary | std::ios::trunc);
-  out << Bytes;
-}
 
 std::vector<std::string> Lines(const std::string& Text) {
   std::vector<std::string> out;
