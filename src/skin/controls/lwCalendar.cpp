@@ -544,6 +544,7 @@ void TlwSkinDateEdit::SetCalendarWidth(int V) { FPopup->SetWidth(V); }
 int TlwSkinDateEdit::CalendarHeight() const { return FPopup->Height(); }
 void TlwSkinDateEdit::SetCalendarHeight(int V) { FPopup->SetHeight(V); }
 TlwSkinMonthCalendar* TlwSkinDateEdit::Calendar() const { return FPopup; }
+TFont& TlwSkinDateEdit::CalendarFont() { return FPopup->DefaultFont(); }
 bool TlwSkinDateEdit::DroppedDown() const { return FPopup->Visible(); }
 
 void TlwSkinDateEdit::ButtonClick() {
@@ -628,7 +629,7 @@ void TlwSkinDateEdit::UserTextChanged() {
   if (OnDateChange) OnDateChange(this);
 }
 
-bool TlwSkinDateEdit::TypeChar(char Ch) {
+bool TlwSkinDateEdit::PlaceChars(const std::string& Chars, std::string& Result, int& Caret) {
   if (FReadOnly) return false;
   std::string t = Text();
   // A text that does not follow the mask (an old stored value) starts over.
@@ -636,17 +637,27 @@ bool TlwSkinDateEdit::TypeChar(char Ch) {
   DWORD s = 0, e = 0;
   if (FHandle) SendMessageA(FHandle, EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e));
   int pos = static_cast<int>(s), len = FMask.Length();
-  std::string candidate = t;
   // Typing over a selection blanks it first.
   for (int i = pos; i < static_cast<int>(e) && i < len; ++i)
-    if (!FMask.IsLiteral(i)) candidate[static_cast<size_t>(i)] = ' ';
+    if (!FMask.IsLiteral(i)) t[static_cast<size_t>(i)] = ' ';
+  for (char ch : Chars) {
+    while (pos < len && FMask.IsLiteral(pos)) ++pos;
+    if (pos >= len) return false;
+    t[static_cast<size_t>(pos)] = ch;
+    if (!FMask.CanBecomeDate(t)) return false;
+    ++pos;
+  }
   while (pos < len && FMask.IsLiteral(pos)) ++pos;
-  if (pos >= len) return false;
-  candidate[static_cast<size_t>(pos)] = Ch;
-  if (!FMask.CanBecomeDate(candidate)) return false;
-  ++pos;
-  while (pos < len && FMask.IsLiteral(pos)) ++pos;
-  WriteText(candidate, pos);
+  Result = t;
+  Caret = pos;
+  return true;
+}
+
+bool TlwSkinDateEdit::TypeChar(char Ch) {
+  std::string t;
+  int caret = 0;
+  if (!PlaceChars(std::string(1, Ch), t, caret)) return false;
+  WriteText(t, caret);
   UserTextChanged();
   return true;
 }
@@ -691,8 +702,14 @@ void TlwSkinDateEdit::Paste() {
     UserTextChanged();
     return;
   }
+  // Otherwise its characters are typed at the caret, all of them or none.
+  std::string chars, t;
   for (char c : clip)
-    if (c != FMask.Separator && c != ' ') TypeChar(c);
+    if (c != FMask.Separator && c != ' ') chars += c;
+  int caret = 0;
+  if (chars.empty() || !PlaceChars(chars, t, caret)) return;
+  WriteText(t, caret);
+  UserTextChanged();
 }
 
 void TlwSkinDateEdit::WndProc(TMessage& M) {

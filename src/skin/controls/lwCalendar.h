@@ -118,6 +118,8 @@ class TlwSkinDateEdit : public TlwSkinEdit {
   void SetCalendarWidth(int V);
   int CalendarHeight() const;
   void SetCalendarHeight(int V);
+  // Font of the popup calendar (its DefaultFont).
+  TFont& CalendarFont();
   TNotifyEvent OnDateChange;
 
   // The popup: open, close (Accept writes the calendar's date into the text).
@@ -138,6 +140,8 @@ class TlwSkinDateEdit : public TlwSkinEdit {
  private:
   // Puts a typed character at the caret; false when refused.
   bool TypeChar(char Ch);
+  // Chars typed in turn at the caret into a copy of the text; false when one is refused.
+  bool PlaceChars(const std::string& Chars, std::string& Result, int& Caret);
   void BlankSelection(bool Backwards);
   void WriteText(const std::string& Text, int Caret);
   void UserTextChanged();

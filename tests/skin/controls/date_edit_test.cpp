@@ -2,6 +2,7 @@
 // navigation, driven in process (LANG=en_US: short dates M/d/yyyy).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "skin/controls/lwSkinCtrls.h"
@@ -226,6 +227,52 @@ TEST_F(DateEdit, PopupClosesWithoutAcceptingOnKeysPressesAndFocusLoss) {
   EXPECT_FALSE(edit->DroppedDown());
   EXPECT_EQ(GetFocus(), other->Handle());
   EXPECT_EQ(edit->Text(), " 4/ 1/2008");
+}
+
+TEST_F(DateEdit, EscapeClosesTheCalendarBeforeTheDialogSeesIt) {
+  auto* cancel = new TlwSkinButton(form);
+  cancel->SetParent(form);
+  cancel->SetBounds(20, 200, 80, 20);
+  cancel->Cancel = true;
+  int cancels = 0;
+  cancel->OnClick = [&](TObject*) { ++cancels; };
+  edit->SetFocus();
+  MSG esc{edit->Handle(), WM_KEYDOWN, VK_ESCAPE, 0, 0, {0, 0}};
+  edit->ButtonClick();
+  Application->ProcessMessage(esc);
+  EXPECT_FALSE(edit->DroppedDown());
+  EXPECT_EQ(cancels, 0);
+  Application->ProcessMessage(esc);  // closed: Escape is the dialog's again
+  EXPECT_EQ(cancels, 1);
+}
+
+TEST_F(DateEdit, PasteTakesAWholeDateOrTypesTheDigits) {
+  auto paste = [&](const char* Clip) {
+    ASSERT_TRUE(OpenClipboard(edit->Handle()));
+    EmptyClipboard();
+    size_t n = strlen(Clip) + 1;
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, n);
+    memcpy(GlobalLock(h), Clip, n);
+    GlobalUnlock(h);
+    SetClipboardData(CF_TEXT, h);
+    CloseClipboard();
+    SendMessageA(edit->Handle(), WM_PASTE, 0, 0);
+  };
+  edit->SetText("");
+  Caret(0);
+  paste("12/25/2008");
+  EXPECT_EQ(edit->Text(), "12/25/2008");
+  EXPECT_EQ(edit->Date(), EncodeDate(2008, 12, 25));
+  edit->SetText("");
+  Caret(0);
+  paste("7-4-2009");  // 7 cannot start a month: nothing is pasted
+  EXPECT_EQ(edit->Text(), "  /  /    ");
+  paste("0704");
+  EXPECT_EQ(edit->Text(), "07/04/    ");
+  edit->SetText("");
+  Caret(0);
+  paste("hello");
+  EXPECT_EQ(edit->Text(), "  /  /    ");
 }
 
 TEST_F(DateEdit, PopupOpensAboveNearTheScreenBottom) {
