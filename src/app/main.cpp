@@ -4,11 +4,14 @@
 #include <cstdlib>
 
 #include "app/FMain.h"
+#include "crash/VelkorLog_win.h"
 #include "skin/controls/lwSkinControl.h"
 #include "skin/lwSkinData_win.h"
 #include "ui/Forms.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  // The crash reporter comes first so that it sees every fault from here on.
+  VelkorLogStart();
   Application->Initialize();
   // Skin changes reach every form, and skinned controls find their entries by name.
   lwInstallSkinMessageSink();
@@ -24,5 +27,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     };
   }
   Application->Run();
+  VelkorLogStop();
   return 0;
 }
