@@ -17,6 +17,11 @@ class EProbeError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+// Named in the probe's filter list with no message: never reported.
+class EFilteredError : public EProbeError {
+public:
+    using EProbeError::EProbeError;
+};
 
 namespace {
 
@@ -41,6 +46,15 @@ __attribute__((noinline)) void WriteNoAccess() {
 
 DWORD WINAPI ThreadThatFails(LPVOID) {
     throw EProbeError("Worker thread failed"); // FAULT:thread
+}
+
+DWORD WINAPI ThreadThatExits(LPVOID) {
+    ExitThread(5);
+}
+
+DWORD WINAPI ThreadThatSleeps(LPVOID) {
+    Sleep(INFINITE);
+    return 0;
 }
 
 volatile LONG gRan = 0;
@@ -131,6 +145,50 @@ int Run(const std::string& fault) {
         if (!u || WaitForSingleObject(u, 30000) != WAIT_OBJECT_0) return 6;
         CloseHandle(u);
         return code == 7 && VelkorRegisteredThreadCount() == 0 ? 0 : 3;
+    }
+    if (fault == "ended") {
+        // Records go however a thread ends: ExitThread, or killed from outside.
+        HANDLE a = CreateThread(nullptr, 0, &ThreadThatExits, nullptr, 0, nullptr);
+        HANDLE b = CreateThread(nullptr, 0, &ThreadThatSleeps, nullptr, 0, nullptr);
+        if (!a || !b) return 2;
+        WaitForSingleObject(a, 30000);
+        TerminateThread(b, 6);
+        WaitForSingleObject(b, 30000);
+        CloseHandle(a);
+        CloseHandle(b);
+        return VelkorRegisteredThreadCount() == 0 ? 0 : 3;
+    }
+    if (fault == "filtered") {
+        c->OnMouseDown = [](TObject*, TMouseButton, TShiftState, int, int) { throw EFilteredError("quiet"); };
+        Click(c);
+        return Answers(c->Handle()) && VelkorReportCount() == 0 ? 0 : 2;
+    }
+    if (fault == "notify") {
+        // Handlers run in the faulting thread; clearing the flag cancels the report.
+        static DWORD seenIn = 0;
+        static int defaultHandling = 0;
+        // A cancelled report leaves the exception to the program's own handling.
+        Application->OnException = [](TObject*, const std::exception_ptr&) { ++defaultHandling; };
+        VelkorExceptionNotify = [](TVelkorExceptionRecord& rec, bool& handle) {
+            seenIn = GetCurrentThreadId();
+            if (rec.ExceptionMessage == "Window procedure failed") handle = false;
+        };
+        c->OnMouseDown = [](TObject*, TMouseButton, TShiftState, int, int) { FailInWindow(); };
+        Click(c);
+        if (seenIn != GetCurrentThreadId()) return 4;
+        c->OnMouseDown = [](TObject*, TMouseButton, TShiftState, int, int) { FailAgain(); };
+        Click(c);
+        VelkorExceptionNotify = nullptr;
+        return VelkorReportCount() == 1 && defaultHandling == 1 ? 0 : 3;
+    }
+    if (fault == "logfail") {
+        // The log cannot be written (a folder stands in its place): the failure is
+        // recorded as a library error and the program goes on.
+        c->OnMouseDown = [](TObject*, TMouseButton, TShiftState, int, int) { FailInWindow(); };
+        Click(c);
+        std::string message;
+        if (VelkorLastError(&message) != eeLogError || message.rfind("[Log] ", 0) != 0) return 3;
+        return Answers(c->Handle()) ? 0 : 2;
     }
     if (fault == "uncaught") {
         Uncaught();

@@ -145,6 +145,30 @@ TEST_F(ProbeReports, CaughtExceptionsAndThreadFlagsAreLeftAlone) {
     EXPECT_TRUE(Reports().empty());
 }
 
+TEST_F(ProbeReports, NoEntryWhenFilteredOrCancelledOrWhenThreadsEnd) {
+    for (const char* fault : {"filtered", "ended"}) {
+        TRun run = RunProbe(fault);
+        ASSERT_TRUE(run.Finished);
+        EXPECT_EQ(run.ExitCode, 0u) << fault;
+        EXPECT_TRUE(Reports().empty()) << fault;
+    }
+    // The handler cancels the first report; the second is logged.
+    TRun run = RunProbe("notify");
+    ASSERT_TRUE(run.Finished);
+    EXPECT_EQ(run.ExitCode, 0u);
+    std::vector<std::string> reports = Reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(Item(reports[0], "2.5"), "Second failure.");
+}
+
+TEST_F(ProbeReports, UnwritableLogIsALibraryErrorAndTheProgramGoesOn) {
+    ASSERT_TRUE(CreateDirectoryA(LogPath().c_str(), nullptr));
+    TRun run = RunProbe("logfail");
+    RemoveDirectoryA(LogPath().c_str());
+    ASSERT_TRUE(run.Finished);
+    EXPECT_EQ(run.ExitCode, 0u);
+}
+
 TEST_F(ProbeReports, SameFailureTwiceIsLoggedOnce) {
     TRun run = RunProbe("same");
     ASSERT_TRUE(run.Finished);
