@@ -57,6 +57,11 @@ DWORD WINAPI ThreadThatSleeps(LPVOID) {
     return 0;
 }
 
+DWORD WINAPI ThreadThatFaults(LPVOID) {
+    gNoAccess[1] = 7; // FAULT:thread-av
+    return 0;
+}
+
 volatile LONG gRan = 0;
 DWORD WINAPI ThreadThatRuns(LPVOID) {
     InterlockedExchange(&gRan, 1);
@@ -125,6 +130,16 @@ int Run(const std::string& fault) {
         CloseHandle(t);
         // The thread's record went with it; the guard returned 0.
         return code == 0 && VelkorRegisteredThreadCount() == 0 ? 0 : 3;
+    }
+    if (fault == "thread-av") {
+        // Only the faulting thread ends (exit code 1); the program goes on.
+        gNoAccess = static_cast<int*>(VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_NOACCESS));
+        HANDLE t = CreateThread(nullptr, 0, &ThreadThatFaults, nullptr, 0, nullptr);
+        if (!t || WaitForSingleObject(t, 30000) != WAIT_OBJECT_0) return 2;
+        DWORD code = 0;
+        GetExitCodeThread(t, &code);
+        CloseHandle(t);
+        return code == 1 && VelkorRegisteredThreadCount() == 0 && Answers(c->Handle()) ? 0 : 3;
     }
     if (fault == "suspended") {
         // STACK_SIZE_PARAM_IS_A_RESERVATION alongside CREATE_SUSPENDED must still keep it asleep.

@@ -101,6 +101,7 @@ TEST_F(ProbeReports, EachFaultKindLogsOneEntryNamingWhereItHappened) {
     } cases[] = {
         {"av", 1, "EAccessViolation", "Access violation at address ", "WriteNoAccess"},
         {"thread", 0, "EProbeError", "Worker thread failed.", "ThreadThatFails"},
+        {"thread-av", 0, "EAccessViolation", "Access violation at address ", "ThreadThatFaults"},
         {"uncaught", 1, "EProbeError", "Nobody catches this.", "Uncaught"},
         {"raise", 1, "EExternalException", "External exception E0001234.", "RaiseIt"},
     };
