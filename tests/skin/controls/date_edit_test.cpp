@@ -157,6 +157,18 @@ TEST_F(DateEdit, SetDateWritesTheShortFormat) {
   EXPECT_EQ(changes, 1);
 }
 
+TEST_F(DateEdit, TodayDefaultRewritesTheTextOnLeaving) {
+  edit->SetText(" 4/ 1/2008");
+  edit->SetTodayDefault(true);
+  EXPECT_EQ(edit->Date(), lwToday());
+  EXPECT_EQ(edit->Text(), edit->Mask().Format(lwToday()));
+  edit->SetText("");
+  Caret(0);
+  Type("12");  // incomplete when the user leaves: the calendar's date comes back
+  other->SetFocus();
+  EXPECT_EQ(edit->Text(), edit->Mask().Format(lwToday()));
+}
+
 TEST_F(DateEdit, PopupOpensBelowAndAcceptsAClickedDay) {
   edit->SetText(" 4/ 1/2008");
   int changes = 0;
