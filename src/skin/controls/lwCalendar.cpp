@@ -356,11 +356,12 @@ TlwSkinMonthCalendar::TLayout TlwSkinMonthCalendar::ComputeLayout() {
   return l;
 }
 
-TRect TlwSkinMonthCalendar::DayRect(int Day) {
+TRect TlwSkinMonthCalendar::DayRect(int Day) { return DayRect(Day, ComputeLayout()); }
+
+TRect TlwSkinMonthCalendar::DayRect(int Day, const TLayout& l) const {
   int y, m, d;
   DecodeDate(FDate, y, m, d);
   if (Day < 1 || Day > DaysInMonth(y, m)) return TRect{};
-  TLayout l = ComputeLayout();
   int first = (DayOfWeek(EncodeDate(y, m, 1)) - 1 - static_cast<int>(FFirstDayOfWeek) + 7) % 7;
   int cell = first + Day - 1;
   int col = cell % 7, row = cell / 7;
@@ -371,8 +372,9 @@ TRect TlwSkinMonthCalendar::DayRect(int Day) {
 int TlwSkinMonthCalendar::DayAtPos(int X, int Y) {
   int y, m, d;
   DecodeDate(FDate, y, m, d);
+  TLayout l = ComputeLayout();
   for (int day = 1, n = DaysInMonth(y, m); day <= n; ++day)
-    if (DayRect(day).Contains(X, Y)) return day;
+    if (DayRect(day, l).Contains(X, Y)) return day;
   return 0;
 }
 
@@ -420,12 +422,12 @@ void TlwSkinMonthCalendar::Paint() {
 
   c.Font().SetStyle(0);
   for (int day = 1, n = DaysInMonth(y, m); day <= n; ++day) {
-    TRect r = DayRect(day);
+    TRect r = DayRect(day, l);
     c.DrawText(std::to_string(day), r, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
   }
   c.Brush().SetStyle(bsSolid);
   c.Brush().SetColor(activeColor);
-  c.FrameRect(DayRect(d));
+  c.FrameRect(DayRect(d, l));
 }
 
 // ---- popup calendar ----

@@ -55,6 +55,7 @@ class TlwSkinMonthCalendar : public TlwSkinPanel {
     int CellWidth = 0, RowHeight = 0, NamesTop = 0, LineY = 0, GridTop = 0;
   };
   TLayout ComputeLayout();
+  TRect DayRect(int Day, const TLayout& Layout) const;
   void PlaceButtons();
   TDateTime FDate = 0;
   bool FTodayDefault = false;
