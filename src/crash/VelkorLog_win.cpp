@@ -61,9 +61,11 @@ void* gHandleExceptionStub = nullptr;
 void* gRealCreateThread = nullptr;
 void* gRealExitThread = nullptr;
 void* gRealRaiseException = nullptr;
+void* gRealResumeThread = nullptr;
 
 using TCreateThread = HANDLE(WINAPI*)(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD, LPDWORD);
 using TExitThread = void(WINAPI*)(DWORD);
+using TResumeThread = DWORD(WINAPI*)(HANDLE);
 using TRaiseException = void(WINAPI*)(DWORD, DWORD, DWORD, const ULONG_PTR*);
 
 TCreateThread RealCreateThread() {
@@ -168,8 +170,43 @@ struct TThreadRecord {
     HANDLE Handle = nullptr; // our own duplicate
     LPTHREAD_START_ROUTINE Start = nullptr;
     LPVOID Parameter = nullptr;
+    // The creating (or resuming) thread's stack when the thread was started, so that a
+    // report of this thread also shows where it came from.
+    uint32_t CreationEsp = 0;
+    std::vector<uint8_t> CreationStack;
 };
 std::vector<TThreadRecord*> gThreads;
+
+constexpr uint32_t MaxCreationStackCopy = 64 * 1024;
+
+// Copies the calling thread's stack from its current stack pointer up.
+void CopyOwnStack(uint32_t& esp, std::vector<uint8_t>& bytes) {
+    uint32_t sp;
+    __asm__ volatile("movl %%esp, %0" : "=r"(sp));
+    uint32_t top = StackTop();
+    uint32_t size = top > sp ? std::min(top - sp, MaxCreationStackCopy) : 0;
+    bytes.resize(size);
+    if (size && !VelkorSafeRead(reinterpret_cast<const void*>(uintptr_t(sp)), bytes.data(), size)) bytes.clear();
+    esp = sp;
+}
+
+// The creation stack of a registered thread; false when it has none.
+bool CreationStackOf(DWORD id, uint32_t& esp, std::vector<uint8_t>& bytes) {
+    bool found = false;
+    EnterCriticalSection(&gListLock);
+    for (auto* r : gThreads)
+        if (r->Id == id && !r->CreationStack.empty()) {
+            esp = r->CreationEsp;
+            try {
+                bytes = r->CreationStack;
+                found = true;
+            } catch (...) {
+            }
+            break;
+        }
+    LeaveCriticalSection(&gListLock);
+    return found;
+}
 
 void FreeRecord(TThreadRecord* r) {
     if (r->Handle) CloseHandle(r->Handle);
@@ -532,6 +569,17 @@ void ReportSteps(TReport& r) {
         stack.emplace_back();
         gModules->Resolve(r.Address, stack.back());
     }
+    {
+        uint32_t esp = 0;
+        std::vector<uint8_t> bytes;
+        if (CreationStackOf(r.ThreadId, esp, bytes)) {
+            TCopiedStack memory(esp, bytes);
+            for (uint32_t a : VelkorScanStack(memory, esp, esp + uint32_t(bytes.size()))) {
+                stack.emplace_back();
+                gModules->Resolve(a, stack.back());
+            }
+        }
+    }
     if (stack.size() >= 2 && stack[0].Address == stack[1].Address) stack.erase(stack.begin());
     if (r.ReturnAddress && !stack.empty()) {
         uint32_t a = stack[0].Address;
@@ -694,7 +742,7 @@ int Dispatch(TReport& r) {
         }
         if (th) {
             VelkorExcludeThread(tid, true);
-            ResumeThread(th);
+            reinterpret_cast<TResumeThread>(gRealResumeThread)(th);
             bool mainThread = GetCurrentThreadId() == gMainThreadId;
             while (WaitForSingleObject(th, 0) == WAIT_TIMEOUT) {
                 if (mainThread) {
@@ -806,13 +854,39 @@ HANDLE WINAPI HookCreateThread(LPSECURITY_ATTRIBUTES sa, SIZE_T stackSize, LPTHR
     rec->Start = start;
     rec->Parameter = parameter;
     DuplicateHandle(GetCurrentProcess(), h, GetCurrentProcess(), &rec->Handle, SYNCHRONIZE, FALSE, 0);
+    if (!(flags & CREATE_SUSPENDED)) {
+        try {
+            CopyOwnStack(rec->CreationEsp, rec->CreationStack);
+        } catch (...) {
+            rec->CreationStack.clear();
+        }
+    }
     EnterCriticalSection(&gListLock);
     gThreads.push_back(rec);
     LeaveCriticalSection(&gListLock);
     // Only the caller's own request keeps the thread suspended.
-    if (!(flags & CREATE_SUSPENDED)) ResumeThread(h);
+    if (!(flags & CREATE_SUSPENDED)) reinterpret_cast<TResumeThread>(gRealResumeThread)(h);
     if (threadId) *threadId = id;
     return h;
+}
+
+// A registered thread started later: its creation stack is where it was resumed.
+DWORD WINAPI HookResumeThread(HANDLE thread) {
+    if (gActive) {
+        DWORD id = GetThreadId(thread);
+        EnterCriticalSection(&gListLock);
+        for (auto* r : gThreads)
+            if (r->Id == id) {
+                try {
+                    CopyOwnStack(r->CreationEsp, r->CreationStack);
+                } catch (...) {
+                    r->CreationStack.clear();
+                }
+                break;
+            }
+        LeaveCriticalSection(&gListLock);
+    }
+    return reinterpret_cast<TResumeThread>(gRealResumeThread)(thread);
 }
 
 void WINAPI HookExitThread(DWORD code) {
@@ -1015,6 +1089,8 @@ bool VelkorLogStart() {
     gRealCreateThread = HookImportSafe("CreateThread", reinterpret_cast<void*>(&HookCreateThread));
     gRealExitThread = HookImportSafe("ExitThread", reinterpret_cast<void*>(&HookExitThread));
     gRealRaiseException = HookImportSafe("RaiseException", reinterpret_cast<void*>(&HookRaiseException));
+    gRealResumeThread = HookImportSafe("ResumeThread", reinterpret_cast<void*>(&HookResumeThread));
+    if (!gRealResumeThread) gRealResumeThread = reinterpret_cast<void*>(&ResumeThread);
     if (!gRealExitThread) gRealExitThread = reinterpret_cast<void*>(&ExitThread);
     if (!gRealRaiseException) gRealRaiseException = reinterpret_cast<void*>(&RaiseException);
     for (const char* name : {"Application.TApplication.HandleException", "Forms.TApplication.HandleException"}) {

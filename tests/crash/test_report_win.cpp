@@ -117,6 +117,10 @@ TEST_F(ProbeReports, EachFaultKindLogsOneEntryNamingWhereItHappened) {
         EXPECT_EQ(Item(reports[0], "2.5").rfind(c.messageStart, 0), 0u) << Item(reports[0], "2.5");
         EXPECT_EQ(Item(reports[0], "2.3"), "crash_probe.exe");
         ExpectTopRow(reports[0], c.procedure, c.fault);
+        // A worker's stack goes on with where the thread was started.
+        if (std::string(c.fault) == "thread") {
+            EXPECT_NE(reports[0].find("|Run "), std::string::npos) << reports[0];
+        }
     }
 }
 
