@@ -120,7 +120,8 @@ struct TRaiseData {
     std::vector<uint8_t> Stack; // copy of [Esp, Esp + size)
 };
 
-thread_local TRaiseData* tRaise = nullptr;
+// Freed when the thread ends (explicitly at the exits of the threads we start).
+thread_local std::unique_ptr<TRaiseData> tRaise;
 thread_local bool tBusy = false;
 
 // Top (highest address) of the current thread's stack, from its thread information block.
@@ -781,7 +782,7 @@ int ReportCpp(const std::exception_ptr& e, void* address) {
         DescribeCpp(r, e);
         void* object = ExceptionObject(e);
         if (tRaise && object && tRaise->Object == object) {
-            r.Raise = tRaise;
+            r.Raise = tRaise.get();
             r.Address = tRaise->Address;
             r.ReturnAddress = true;
             r.Registers = tRaise->Registers;
@@ -797,7 +798,13 @@ int ReportCpp(const std::exception_ptr& e, void* address) {
     } catch (...) {
         return 1;
     }
-    return Dispatch(r);
+    int result = Dispatch(r);
+    if (r.Raise) {
+        // Reported: the copy is not needed any more.
+        tRaise->Object = nullptr;
+        std::vector<uint8_t>().swap(tRaise->Stack);
+    }
+    return result;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -826,6 +833,7 @@ DWORD WINAPI GuardedThreadStart(LPVOID p) {
     }
     ReleaseThreadRecord(GetCurrentThreadId());
     ReleaseOsSlot(GetCurrentThreadId());
+    tRaise.reset();
     return result;
 }
 
@@ -892,6 +900,7 @@ DWORD WINAPI HookResumeThread(HANDLE thread) {
 void WINAPI HookExitThread(DWORD code) {
     ReleaseThreadRecord(GetCurrentThreadId());
     ReleaseOsSlot(GetCurrentThreadId());
+    tRaise.reset();
     reinterpret_cast<TExitThread>(gRealExitThread)(code);
 }
 
@@ -956,6 +965,7 @@ LONG WINAPI UnhandledFilter(EXCEPTION_POINTERS* p) {
     if (me == gMainThreadId) TerminateProcess(GetCurrentProcess(), 1);
     ReleaseThreadRecord(me);
     ReleaseOsSlot(me);
+    tRaise.reset();
     reinterpret_cast<TExitThread>(gRealExitThread ? gRealExitThread : reinterpret_cast<void*>(&ExitThread))(1);
     return EXCEPTION_EXECUTE_HANDLER;
 }
@@ -989,7 +999,7 @@ extern "C" void __attribute__((noreturn, noinline)) __wrap___cxa_throw(void* obj
                                                                        void (*destructor)(void*)) {
     if (gActive) {
         try {
-            if (!tRaise) tRaise = new TRaiseData;
+            if (!tRaise) tRaise.reset(new TRaiseData);
             TRaiseData& d = *tRaise;
             uint32_t* frame = static_cast<uint32_t*>(__builtin_frame_address(0));
             d.Object = object;
