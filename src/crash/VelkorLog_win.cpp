@@ -723,8 +723,14 @@ bool IsRedrawMessage(UINT m) {
     }
 }
 
+constexpr int DispatchTimedOut = -1;
+
 // One report of the exception described by `r`; 0 handled, 1 not handled.
-int Dispatch(TReport& r) {
+// `limitMs` bounds the wait for an OS fault: the faulting thread may hold a lock the
+// report needs (the heap's, after a fault inside the allocator). Then the report is
+// given up (DispatchTimedOut) and the caller must end the process, since the report
+// thread still uses the faulting thread's stack and the lock stays taken.
+int Dispatch(TReport& r, DWORD limitMs = INFINITE) {
     EnterCriticalSection(&gDispatchLock);
     if (tBusy) {
         LeaveCriticalSection(&gDispatchLock);
@@ -745,7 +751,9 @@ int Dispatch(TReport& r) {
             VelkorExcludeThread(tid, true);
             reinterpret_cast<TResumeThread>(gRealResumeThread)(th);
             bool mainThread = GetCurrentThreadId() == gMainThreadId;
+            DWORD started = GetTickCount();
             while (WaitForSingleObject(th, 0) == WAIT_TIMEOUT) {
+                if (limitMs != INFINITE && GetTickCount() - started > limitMs) return DispatchTimedOut;
                 if (mainThread) {
                     MSG msg;
                     for (int i = 0; i < 11 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
@@ -931,6 +939,8 @@ LONG CALLBACK VectoredHandler(EXCEPTION_POINTERS* p) {
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
+constexpr DWORD OsFaultReportLimitMs = 20000;
+
 // The last chance of an OS exception (or an explicit RaiseException nobody caught).
 LONG WINAPI UnhandledFilter(EXCEPTION_POINTERS* p) {
     if (!p || !p->ExceptionRecord || !ReportableThread()) {
@@ -958,7 +968,7 @@ LONG WINAPI UnhandledFilter(EXCEPTION_POINTERS* p) {
         r.StackTop = StackTop();
     } catch (...) {
     }
-    Dispatch(r);
+    if (Dispatch(r, OsFaultReportLimitMs) == DispatchTimedOut) TerminateProcess(GetCurrentProcess(), 1);
     SetLastError(lastError);
     // The thread cannot go on from here: end it (the whole process for the main thread).
     DWORD me = GetCurrentThreadId();

@@ -131,6 +131,14 @@ int Run(const std::string& fault) {
         // The thread's record went with it; the guard returned 0.
         return code == 0 && VelkorRegisteredThreadCount() == 0 ? 0 : 3;
     }
+    if (fault == "heaplock") {
+        // A fault while the process heap is locked: the report may not be able to run,
+        // but the program must still end rather than hang.
+        gNoAccess = static_cast<int*>(VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_NOACCESS));
+        HeapLock(GetProcessHeap());
+        WriteNoAccess();
+        return 0;
+    }
     if (fault == "thread-av") {
         // Only the faulting thread ends (exit code 1); the program goes on.
         gNoAccess = static_cast<int*>(VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_NOACCESS));

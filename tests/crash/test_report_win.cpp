@@ -174,6 +174,13 @@ TEST_F(ProbeReports, UnwritableLogIsALibraryErrorAndTheProgramGoesOn) {
     EXPECT_EQ(run.ExitCode, 0u);
 }
 
+TEST_F(ProbeReports, FaultWithTheHeapLockedEndsTheProgram) {
+    TRun run = RunProbe("heaplock");
+    ASSERT_TRUE(run.Finished);
+    EXPECT_EQ(run.ExitCode, 1u);
+    EXPECT_LE(Reports().size(), 1u);
+}
+
 TEST_F(ProbeReports, SameFailureTwiceIsLoggedOnce) {
     TRun run = RunProbe("same");
     ASSERT_TRUE(run.Finished);
