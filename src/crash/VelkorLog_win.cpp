@@ -84,6 +84,9 @@ struct TOsSlot {
     uint32_t RaiseEsp;    // the caller's stack pointer saved by the RaiseException hook
     uint32_t RaiseReturn; // and where the call returns to
     DWORD RaiseCode;
+    // Set by the vectored handler when the exception it saw came from that raise call.
+    uint32_t FaultRaiseEsp;
+    uint32_t FaultRaiseReturn;
 };
 constexpr int OsSlotCount = 64;
 TOsSlot gOsSlots[OsSlotCount];
@@ -102,6 +105,7 @@ void ReleaseOsSlot(DWORD threadId) {
     for (auto& s : gOsSlots)
         if (s.ThreadId == LONG(threadId)) {
             s.RaiseEsp = 0;
+            s.FaultRaiseEsp = 0;
             InterlockedExchange(&s.ThreadId, 0);
         }
 }
@@ -774,7 +778,7 @@ int Dispatch(TReport& r, DWORD limitMs = INFINITE) {
             result = r.Result;
         }
     }
-    if (TOsSlot* s = OsSlot(false)) s->RaiseEsp = 0;
+    if (TOsSlot* s = OsSlot(false)) s->RaiseEsp = s->FaultRaiseEsp = 0;
     tBusy = false;
     LeaveCriticalSection(&gDispatchLock);
     return result;
@@ -929,12 +933,17 @@ void WINAPI HookRaiseException(DWORD code, DWORD flags, DWORD count, const ULONG
 LONG CALLBACK VectoredHandler(EXCEPTION_POINTERS* p) {
     if (!gActive || !p || !p->ExceptionRecord) return EXCEPTION_CONTINUE_SEARCH;
     DWORD code = p->ExceptionRecord->ExceptionCode;
-    // Debug output, thread naming and other notifications are no faults.
-    if ((code & 0xF0000000u) != 0xC0000000u && code != 0x0EEDFADEu) return EXCEPTION_CONTINUE_SEARCH;
+    // Debug output and thread naming are no faults.
+    if (code == 0x40010006u || code == 0x4001000Au || code == 0x406D1388u) return EXCEPTION_CONTINUE_SEARCH;
     if (TOsSlot* s = OsSlot(true)) {
         if (p->ContextRecord) s->Context = *p->ContextRecord;
         s->Code = code;
         s->Address = uint32_t(uintptr_t(p->ExceptionRecord->ExceptionAddress));
+        // A raise call is matched with the first exception after it, once.
+        bool fromRaise = s->RaiseEsp && s->RaiseCode == code;
+        s->FaultRaiseEsp = fromRaise ? s->RaiseEsp : 0;
+        s->FaultRaiseReturn = fromRaise ? s->RaiseReturn : 0;
+        s->RaiseEsp = 0;
     }
     return EXCEPTION_CONTINUE_SEARCH;
 }
@@ -960,9 +969,9 @@ LONG WINAPI UnhandledFilter(EXCEPTION_POINTERS* p) {
         }
         // An explicit raise: report the call in the program rather than the system
         // routine that raised it.
-        if (slot && slot->RaiseEsp && slot->RaiseCode == r.OsCode) {
-            r.Esp = slot->RaiseEsp;
-            r.Address = slot->RaiseReturn;
+        if (slot && slot->FaultRaiseEsp && slot->Code == r.OsCode && slot->Address == r.Address) {
+            r.Esp = slot->FaultRaiseEsp;
+            r.Address = slot->FaultRaiseReturn;
             r.ReturnAddress = true;
         }
         r.StackTop = StackTop();
