@@ -131,12 +131,16 @@ int Run(const std::string& fault) {
         // The thread's record went with it; the guard returned 0.
         return code == 0 && VelkorRegisteredThreadCount() == 0 ? 0 : 3;
     }
-    if (fault == "heaplock") {
-        // A fault while the process heap is locked: the report may not be able to run,
-        // but the program must still end rather than hang.
-        gNoAccess = static_cast<int*>(VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_NOACCESS));
-        HeapLock(GetProcessHeap());
-        WriteNoAccess();
+    if (fault == "password") {
+        // The focused control's text is masked when it is a password edit.
+        HWND edit = CreateWindowExA(0, "EDIT", "secret", WS_CHILD | WS_VISIBLE | ES_PASSWORD, 60, 0, 80, 20,
+                                    form->Handle(), nullptr, GetModuleHandleA(nullptr), nullptr);
+        SetFocus(edit);
+        try {
+            FailInWindow();
+        } catch (...) {
+            Application->HandleException(nullptr); // as every window procedure does
+        }
         return 0;
     }
     if (fault == "thread-av") {

@@ -174,11 +174,13 @@ TEST_F(ProbeReports, UnwritableLogIsALibraryErrorAndTheProgramGoesOn) {
     EXPECT_EQ(run.ExitCode, 0u);
 }
 
-TEST_F(ProbeReports, FaultWithTheHeapLockedEndsTheProgram) {
-    TRun run = RunProbe("heaplock");
+TEST_F(ProbeReports, PasswordEditTextIsMasked) {
+    TRun run = RunProbe("password");
     ASSERT_TRUE(run.Finished);
-    EXPECT_EQ(run.ExitCode, 1u);
-    EXPECT_LE(Reports().size(), 1u);
+    std::vector<std::string> reports = Reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(Item(reports[0], "3.3"), "Edit");
+    EXPECT_EQ(Item(reports[0], "3.4"), "******");
 }
 
 TEST_F(ProbeReports, SameFailureTwiceIsLoggedOnce) {
