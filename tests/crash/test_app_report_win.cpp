@@ -22,17 +22,22 @@ struct TFind {
     DWORD Pid;
     HWND Found;
     const char* Text;
+    HWND Child = nullptr;
 };
 
+// The visible top-level window of the process that holds the wanted child.
+BOOL CALLBACK FindChild(HWND w, LPARAM p);
 BOOL CALLBACK FindTop(HWND w, LPARAM p) {
     auto* f = reinterpret_cast<TFind*>(p);
     DWORD pid = 0;
     GetWindowThreadProcessId(w, &pid);
-    if (pid == f->Pid && IsWindowVisible(w)) {
-        f->Found = w;
-        return FALSE;
-    }
-    return TRUE;
+    if (pid != f->Pid || !IsWindowVisible(w)) return TRUE;
+    TFind child{f->Pid, nullptr, f->Text};
+    EnumChildWindows(w, &FindChild, LPARAM(&child));
+    if (!child.Found) return TRUE;
+    f->Found = w;
+    f->Child = child.Found;
+    return FALSE;
 }
 
 BOOL CALLBACK FindChild(HWND w, LPARAM p) {
@@ -78,7 +83,7 @@ TEST(ProjectZintReports, FailingSaveIsLoggedAndTheProgramGoesOn) {
         }
     } end{pi};
     WaitForInputIdle(pi.hProcess, 20000);
-    TFind top{pi.dwProcessId, nullptr, nullptr};
+    TFind top{pi.dwProcessId, nullptr, "Save Changes"};
     for (int i = 0; i < 200 && !top.Found; ++i) {
         Sleep(100);
         EnumWindows(&FindTop, LPARAM(&top));
@@ -87,9 +92,7 @@ TEST(ProjectZintReports, FailingSaveIsLoggedAndTheProgramGoesOn) {
     end.Main = top.Found;
     // A folder where the projects file must be written makes the save fail.
     ASSERT_TRUE(CreateDirectoryA(data.c_str(), nullptr));
-    TFind save{pi.dwProcessId, nullptr, "Save Changes"};
-    EnumChildWindows(top.Found, &FindChild, LPARAM(&save));
-    ASSERT_NE(save.Found, nullptr);
+    TFind save{pi.dwProcessId, top.Child, nullptr};
     PostMessageA(save.Found, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     PostMessageA(save.Found, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
 
