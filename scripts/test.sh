@@ -27,7 +27,7 @@ source scripts/xvfb.sh
 bash scripts/wineprefix.sh
 zint_start_xvfb
 trap 'zint_stop_xvfb; wineserver -k 2>/dev/null || true' EXIT
-wineserver -p 120
+wineserver -p 120 2>/dev/null || true
 # Start the prefix's services now, detached from ctest's output pipes: a service started
 # by the first test would hold that test's pipe open and ctest would wait on it.
 wine wineboot >/dev/null 2>&1 </dev/null || true

@@ -12,7 +12,9 @@ if [ -z "${DISPLAY:-}" ]; then
   zint_start_xvfb
   trap zint_stop_xvfb EXIT
 fi
-wineserver -p 60
+wineserver -p 60 2>/dev/null || true
+# Wine's services start detached from our output (see scripts/test.sh).
+wine wineboot >/dev/null 2>&1 </dev/null || true
 work="$(mktemp -d)"
 build="${ZINT_BUILD_DIR:-$root/build/win}"
 cp "$build/app/ProjectZint.exe" "$build/bench/app/MinimalWindow.exe" "$work/"
