@@ -1,5 +1,6 @@
 // Reads arbitrary bytes as one of the data files (chosen at build time). Whatever the
-// reader makes of them must survive a write and a second read unchanged.
+// reader makes of them must survive a write and a second read unchanged, and where no
+// value needs an escape the writer must give the plain format's bytes.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -33,6 +34,61 @@ void Check(bool ok) {
   }
 }
 
+// The files as written without any escape: the writer must give exactly these bytes
+// whenever no value needs one.
+[[maybe_unused]] std::string PlainProjectsText(const TProjects& s, bool& Plain) {
+  std::string out;
+  Plain = true;
+  auto value = [&](const std::string& v, TValuePlace place) {
+    Plain = Plain && !ValueNeedsEscape(v, place);
+    out += v;
+  };
+  for (int i = 0; i < s.Count(); ++i) {
+    const TProject& p = *s.Items(i);
+    out += "Header^";
+    for (const std::string* v : {&p.Name, &p.Category, &p.StartDate, &p.EndDate}) {
+      value(*v, vpCaret);
+      out += "^";
+    }
+    out += "\r\n";
+    for (int t = 0; t < p.Tasks.Count(); ++t) {
+      const TTask& k = *p.Tasks.Items(t);
+      out += k.Done ? "^True^" : "^False^";
+      for (const std::string* v : {&k.Description, &k.Notes, &k.StartDate, &k.EndDate}) {
+        out += ",^";
+        value(*v, vpTaskField);
+        out += "^";
+      }
+      out += "\r\n";
+    }
+    out += "EndProject\r\n";
+  }
+  return out;
+}
+
+[[maybe_unused]] std::string PlainHoursText(const THours& h, bool& Plain) {
+  std::string out;
+  Plain = true;
+  for (int i = 0; i < h.Count(); ++i) {
+    for (const std::string* v : {&h.Items(i)->Day, &h.Items(i)->Hour, &h.Items(i)->Action}) {
+      Plain = Plain && !ValueNeedsEscape(*v, vpCaret);
+      out += *v + "^";
+    }
+    out += "\r\n";
+  }
+  return out;
+}
+
+[[maybe_unused]] std::string PlainCategoriesText(const TProjects& s, bool& Plain) {
+  std::string out;
+  Plain = true;
+  for (const std::string& c : s.Categories) {
+    Plain = Plain && !ValueNeedsEscape(c, vpLine);
+    out += c + "\r\n";
+  }
+  return out;
+}
+
 [[maybe_unused]] void CheckSameHours(const THours& a, const THours& b) {
   Check(a.Count() == b.Count());
   for (int i = 0; i < a.Count(); ++i) {
@@ -53,6 +109,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   second.LoadProjectsFromText(written);
   CheckSameProjects(first, second);
   Check(second.ProjectsText() == written);
+  bool plain = false;
+  const std::string plainText = PlainProjectsText(first, plain);
+  if (plain) Check(written == plainText);
 #elif defined(STORE_FUZZ_HOURS)
   THours first, second;
   first.LoadHoursFromText(text);
@@ -60,6 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   second.LoadHoursFromText(written);
   CheckSameHours(first, second);
   Check(second.HoursText() == written);
+  bool plain = false;
+  const std::string plainText = PlainHoursText(first, plain);
+  if (plain) Check(written == plainText);
 #elif defined(STORE_FUZZ_CATEGORIES)
   TProjects first, second;
   first.LoadCategoriesFromText(text);
@@ -67,6 +129,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   second.LoadCategoriesFromText(written);
   Check(first.Categories == second.Categories);
   Check(second.CategoriesText() == written);
+  bool plain = false;
+  const std::string plainText = PlainCategoriesText(first, plain);
+  if (plain) Check(written == plainText);
 #elif defined(STORE_FUZZ_CARET)
   std::vector<std::string_view> fields, again;
   std::string scratch, scratch2;
@@ -75,11 +140,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WriteCaretRecord(line, fields.data(), n);
   Check(ReadCaretRecord(line, again, scratch2) == n);
   for (size_t i = 0; i < n; ++i) Check(fields[i] == again[i]);
-  // The escape gives every value back, whatever its place.
   for (TValuePlace place : {vpLine, vpCaret, vpTaskField}) {
+    // The escape gives every value back, whatever its place.
     std::string stored;
     AppendStoredValue(stored, text, place);
-    Check(DecodeStoredValue(stored) == text);
+    Check(DecodeStoredValue(stored, place) == text);
+    Check((stored == text) == !ValueNeedsEscape(text, place));
+    // Read as stored text, the input is taken literally unless it is exactly what the
+    // writer makes for the value it decodes to: a file written without escapes loads
+    // as written, but for values that are themselves escapes.
+    const std::string read = DecodeStoredValue(text, place);
+    if (read != text) {
+      std::string rewritten;
+      AppendStoredValue(rewritten, read, place);
+      Check(rewritten == text);
+    }
   }
 #elif defined(STORE_FUZZ_LINES)
   // The first byte picks the block size and the largest read: the lines read in blocks

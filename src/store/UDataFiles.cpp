@@ -20,8 +20,9 @@ std::string_view EntryOrEmpty(const std::vector<std::string_view>& Entries, size
   return i < Count ? Entries[i] : std::string_view();
 }
 
-std::string Decoded(const std::vector<std::string_view>& Entries, size_t Count, size_t i) {
-  return DecodeStoredValue(EntryOrEmpty(Entries, Count, i));
+std::string Decoded(const std::vector<std::string_view>& Entries, size_t Count, size_t i,
+                    TValuePlace Place) {
+  return DecodeStoredValue(EntryOrEmpty(Entries, Count, i), Place);
 }
 
 // Each file has a reader that takes its lines one by one into fresh lists, which the
@@ -79,7 +80,7 @@ void SaveText(const std::string& Path, B&& Build) {
 namespace {
 struct TCategoriesReader {
   std::vector<std::string> Fresh;
-  void Line(std::string_view line) { Fresh.push_back(DecodeStoredValue(line)); }
+  void Line(std::string_view line) { Fresh.push_back(DecodeStoredValue(line, vpLine)); }
 };
 }  // namespace
 
@@ -130,10 +131,10 @@ class TProjectsReader {
     if (line.find(kHeaderTag) != std::string_view::npos) {
       const size_t n = SplitByChar('^', line, FEntries);
       FCurrent = std::make_unique<TProject>();
-      FCurrent->Name = Decoded(FEntries, n, 1);
-      FCurrent->Category = Decoded(FEntries, n, 2);
-      FCurrent->StartDate = Decoded(FEntries, n, 3);
-      FCurrent->EndDate = Decoded(FEntries, n, 4);
+      FCurrent->Name = Decoded(FEntries, n, 1, vpCaret);
+      FCurrent->Category = Decoded(FEntries, n, 2, vpCaret);
+      FCurrent->StartDate = Decoded(FEntries, n, 3, vpCaret);
+      FCurrent->EndDate = Decoded(FEntries, n, 4, vpCaret);
       FTasks.clear();
     } else if (line.find(kEndLine) != std::string_view::npos) {
       if (!FCurrent) return;
@@ -144,9 +145,11 @@ class TProjectsReader {
       Fresh.Add(std::move(label), std::move(FCurrent));
     } else if (FCurrent) {
       const size_t n = ReadCaretRecord(line, FEntries, FScratch);
-      auto task = std::make_unique<TTask>(EntryOrEmpty(FEntries, n, 0) == "True", Decoded(FEntries, n, 1),
-                                          Decoded(FEntries, n, 2), Decoded(FEntries, n, 3),
-                                          Decoded(FEntries, n, 4));
+      auto task = std::make_unique<TTask>(EntryOrEmpty(FEntries, n, 0) == "True",
+                                          Decoded(FEntries, n, 1, vpTaskField),
+                                          Decoded(FEntries, n, 2, vpTaskField),
+                                          Decoded(FEntries, n, 3, vpTaskField),
+                                          Decoded(FEntries, n, 4, vpTaskField));
       std::string label = task->Description;
       FTasks.emplace_back(std::move(label), std::move(task));
     }
@@ -232,9 +235,9 @@ class THoursReader {
     const size_t n = SplitByChar('^', line, FEntries);
     if (n < 3) return;
     auto h = std::make_unique<TToDoHour>();
-    h->Day = DecodeStoredValue(FEntries[0]);
-    h->Hour = DecodeStoredValue(FEntries[1]);
-    h->Action = DecodeStoredValue(FEntries[2]);
+    h->Day = DecodeStoredValue(FEntries[0], vpCaret);
+    h->Hour = DecodeStoredValue(FEntries[1], vpCaret);
+    h->Action = DecodeStoredValue(FEntries[2], vpCaret);
     std::string label;
     label.reserve(h->Day.size() + 1 + h->Hour.size());
     label.append(h->Day).append(1, '-').append(h->Hour);

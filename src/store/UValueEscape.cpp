@@ -4,38 +4,11 @@ namespace {
 constexpr std::string_view kPrefix = "%~";
 constexpr std::string_view kEndMarker = "EndProject";
 constexpr std::string_view kHeaderWord = "Header";
+constexpr char kHex[] = "0123456789abcdef";
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-void AppendEscaped(std::string& Out, std::string_view v) {
-  static const char kHex[] = "0123456789abcdef";
-  Out += kPrefix;
-  for (size_t i = 0; i < v.size(); ++i) {
-    const char c = v[i];
-    const std::string_view rest = v.substr(i);
-    const bool marker = (c == 'E' && rest.starts_with(kEndMarker)) ||
-                        (c == 'H' && rest.starts_with(kHeaderWord));
-    if (marker || c == '%' || c == '^' || c == '\r' || c == '\n' || c == '\0') {
-      const unsigned char u = static_cast<unsigned char>(c);
-      Out += '%';
-      Out += kHex[u >> 4];
-      Out += kHex[u & 15];
-    } else {
-      Out += c;
-    }
-  }
-}
-}  // namespace
-
-namespace {
 // What a character may start or be: one table look-up per character keeps the check
 // for the usual value (nothing special in it) to a single pass.
-enum : unsigned char { kBreak = 1, kCaret = 2, kMarkerStart = 4 };
+enum : unsigned char { kBreak = 1, kCaret = 2, kEndStart = 4, kHeaderStart = 8, kPercent = 16 };
 struct TCharKinds {
   unsigned char Kind[256] = {};
   constexpr TCharKinds() {
@@ -43,22 +16,110 @@ struct TCharKinds {
     Kind[static_cast<unsigned char>('\n')] = kBreak;
     Kind[0] = kBreak;
     Kind[static_cast<unsigned char>('^')] = kCaret;
-    Kind[static_cast<unsigned char>('E')] = kMarkerStart;
+    Kind[static_cast<unsigned char>('E')] = kEndStart;
+    Kind[static_cast<unsigned char>('H')] = kHeaderStart;
+    Kind[static_cast<unsigned char>('%')] = kPercent;
   }
 };
 constexpr TCharKinds kKinds;
-}  // namespace
 
-bool ValueNeedsEscape(std::string_view Value, TValuePlace Place) {
-  if (Value.size() >= kPrefix.size() && Value[0] == kPrefix[0] && Value[1] == kPrefix[1]) return true;
+// True when the character at v[i] is written as "%" and two hex digits.
+bool Escaped(std::string_view v, size_t i) {
+  const unsigned char k = kKinds.Kind[static_cast<unsigned char>(v[i])];
+  if (k & (kBreak | kCaret | kPercent)) return true;
+  if (k & (kEndStart | kHeaderStart)) {
+    const std::string_view rest = v.substr(i);
+    return rest.starts_with(kEndMarker) || rest.starts_with(kHeaderWord);
+  }
+  return false;
+}
+
+void AppendEscaped(std::string& Out, std::string_view v) {
+  Out += kPrefix;
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (Escaped(v, i)) {
+      const unsigned char u = static_cast<unsigned char>(v[i]);
+      Out += '%';
+      Out += kHex[u >> 4];
+      Out += kHex[u & 15];
+    } else {
+      Out += v[i];
+    }
+  }
+}
+
+int LowerHexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// When Stored is exactly what AppendEscaped makes for some value, that value in Value
+// and true; else false (Value then holds nothing of use).
+bool DecodeWellFormed(std::string_view Stored, std::string& Value) {
+  if (!Stored.starts_with(kPrefix)) return false;
+  Value.clear();
+  for (size_t i = kPrefix.size(); i < Stored.size(); ++i) {
+    const char c = Stored[i];
+    if (c != '%') {
+      // A character the writer escapes may not appear as itself.
+      if (Escaped(Stored, i)) return false;
+      Value += c;
+      continue;
+    }
+    if (Stored.size() - i < 3) return false;
+    const int hi = LowerHexValue(Stored[i + 1]), lo = LowerHexValue(Stored[i + 2]);
+    if (hi < 0 || lo < 0) return false;
+    const char d = static_cast<char>(hi * 16 + lo);
+    // Only what the writer escapes may appear escaped; a marker letter only where its
+    // word follows ("ndProject", "eader" hold nothing the writer escapes).
+    const std::string_view after = Stored.substr(i + 3);
+    const bool ok = d == '%' || d == '^' || d == '\r' || d == '\n' || d == '\0' ||
+                    (d == 'E' && after.starts_with(kEndMarker.substr(1))) ||
+                    (d == 'H' && after.starts_with(kHeaderWord.substr(1)));
+    if (!ok) return false;
+    Value += d;
+    i += 2;
+  }
+  return true;
+}
+
+// True when Place cannot hold Value written as it is, whatever it starts with.
+bool PlainCannotHold(std::string_view Value, TValuePlace Place) {
   unsigned kinds = 0;
   for (char c : Value) kinds |= kKinds.Kind[static_cast<unsigned char>(c)];
   if (kinds & kBreak) return true;
   if ((kinds & kCaret) && (Place & vpCaret)) return true;
   if (Place == vpTaskField)
-    return ((kinds & kMarkerStart) && Value.find(kEndMarker) != std::string_view::npos) ||
+    return ((kinds & kEndStart) && Value.find(kEndMarker) != std::string_view::npos) ||
            Value.ends_with(kHeaderWord);
   return false;
+}
+
+// True when Stored is read as an escape in Place; its value is then in Value. It is
+// one when it is well-formed and its value could not be written plain: the place
+// cannot hold it, or it is itself read as an escape (followed kEscapeNesting levels
+// deep, beyond which a value starting with the prefix counts as one).
+bool ReadsAsEscape(std::string_view Stored, TValuePlace Place, std::string& Value) {
+  if (!DecodeWellFormed(Stored, Value)) return false;
+  std::string outer, inner;
+  std::string_view v = Value;
+  for (int level = kEscapeNesting;; --level) {
+    if (PlainCannotHold(v, Place)) return true;
+    if (!v.starts_with(kPrefix)) return false;
+    if (level == 0) return true;
+    if (!DecodeWellFormed(v, inner)) return false;
+    outer.swap(inner);
+    v = outer;
+  }
+}
+}  // namespace
+
+bool ValueNeedsEscape(std::string_view Value, TValuePlace Place) {
+  if (PlainCannotHold(Value, Place)) return true;
+  if (!Value.starts_with(kPrefix)) return false;
+  std::string decoded;
+  return ReadsAsEscape(Value, Place, decoded);
 }
 
 void AppendStoredValue(std::string& Out, std::string_view Value, TValuePlace Place) {
@@ -68,27 +129,8 @@ void AppendStoredValue(std::string& Out, std::string_view Value, TValuePlace Pla
     Out += Value;
 }
 
-void DecodeStoredValue(std::string_view Stored, std::string& Value) {
-  if (!Stored.starts_with(kPrefix)) {
-    Value.assign(Stored.data(), Stored.size());
-    return;
-  }
-  Value.clear();
-  for (size_t i = kPrefix.size(); i < Stored.size(); ++i) {
-    const char c = Stored[i];
-    if (c == '%' && i + 2 < Stored.size() && HexValue(Stored[i + 1]) >= 0 &&
-        HexValue(Stored[i + 2]) >= 0) {
-      Value += static_cast<char>(HexValue(Stored[i + 1]) * 16 + HexValue(Stored[i + 2]));
-      i += 2;
-    } else {
-      Value += c;
-    }
-  }
-}
-
-std::string DecodeStoredValue(std::string_view Stored) {
-  if (!Stored.starts_with(kPrefix)) return std::string(Stored);
+std::string DecodeStoredValue(std::string_view Stored, TValuePlace Place) {
   std::string v;
-  DecodeStoredValue(Stored, v);
-  return v;
+  if (Stored.starts_with(kPrefix) && ReadsAsEscape(Stored, Place, v)) return v;
+  return std::string(Stored);
 }

@@ -2,8 +2,14 @@
 // files, and saves that fail at each step.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "store/UProjects.h"
 #include "store/UStoreFile.h"
@@ -123,24 +129,96 @@ TEST(StoreFiles, SavingEmptyStoresWritesThreeEmptyFiles) {
   EXPECT_EQ(dir.EntryCount(), 3);
 }
 
-TEST(StoreFiles, UnreadableFileThrowsAndChangesNothing) {
-  TTempFolder dir;
-  dir.MakeFolder(CategoriesFileName);
-  dir.MakeFolder(ProjectsFileName);
-  dir.MakeFolder(HoursFileName);
-  TProjects s;
-  s.Categories = {"kept"};
-  THours h;
-  try {
-    s.LoadCategories(dir.Folder());
-    FAIL() << "no exception";
-  } catch (const EStoreError& e) {
-    EXPECT_NE(std::string(e.what()).find(dir.File(CategoriesFileName)), std::string::npos) << e.what();
+namespace {
+// A data file that exists but cannot be read must be refused as a whole, naming the
+// file, before anything of it reaches the store: the caller has to know that saving
+// would replace what it never read.
+struct THostileFile {
+  const char* Name;
+  // Makes the file Name in Dir; may return a guard that holds it until the load ran.
+  std::function<std::shared_ptr<void>(const TTempFolder& Dir, const std::string& Name)> Make;
+};
+
+std::vector<THostileFile> HostileFiles() {
+  std::vector<THostileFile> files = {
+      {"a folder of that name",
+       [](const TTempFolder& dir, const std::string& name) {
+         dir.MakeFolder(name);
+         return std::shared_ptr<void>();
+       }},
+      // Zeros read as an empty text: without the size check it loaded as nothing.
+      {"one byte over the size limit, all zeros",
+       [](const TTempFolder& dir, const std::string& name) {
+         dir.Write(name, "");
+         dir.Resize(name, MaxStoreFileSize + 1);
+         return std::shared_ptr<void>();
+       }},
+      {"one byte over the size limit, text first",
+       [](const TTempFolder& dir, const std::string& name) {
+         dir.Write(name, "Header^A^^^^\r\nEndProject\r\n1/1/2027^9:00 AM^x^\r\n");
+         dir.Resize(name, MaxStoreFileSize + 1);
+         return std::shared_ptr<void>();
+       }},
+  };
+#ifdef _WIN32
+  files.push_back({"held open by another handle that shares nothing",
+                   [](const TTempFolder& dir, const std::string& name) {
+                     dir.Write(name, "Header^A^^^^\r\nEndProject\r\n1/1/2027^9:00 AM^x^\r\n");
+                     HANDLE h = CreateFileA(dir.File(name).c_str(), GENERIC_READ, 0, nullptr,
+                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                     EXPECT_NE(h, INVALID_HANDLE_VALUE);
+                     return std::shared_ptr<void>(h, [](HANDLE x) {
+                       if (x != INVALID_HANDLE_VALUE) CloseHandle(x);
+                     });
+                   }});
+#endif
+  return files;
+}
+
+// Runs Load against every hostile version of the file Name; the stores start with one
+// entry each, which must be all they hold afterwards.
+void ExpectHostileFilesRefused(const char* Name,
+                               const std::function<void(TProjects&, THours&, const std::string&)>& Load) {
+  for (const THostileFile& hostile : HostileFiles()) {
+    SCOPED_TRACE(hostile.Name);
+    TTempFolder dir;
+    TProjects s;
+    s.Categories = {"kept"};
+    auto p = std::make_unique<TProject>();
+    p->Name = "kept";
+    s.Add("kept", std::move(p));
+    THours h;
+    h.Add("kept", std::make_unique<TToDoHour>());
+    {
+      const std::shared_ptr<void> hold = hostile.Make(dir, Name);
+      try {
+        Load(s, h, dir.Folder());
+        ADD_FAILURE() << "no exception";
+      } catch (const EStoreError& e) {
+        EXPECT_NE(std::string(e.what()).find(dir.File(Name)), std::string::npos) << e.what();
+      }
+    }
+    EXPECT_EQ(s.Categories, std::vector<std::string>{"kept"});
+    EXPECT_EQ(s.Count(), 1);
+    EXPECT_EQ(h.Count(), 1);
+    EXPECT_EQ(dir.EntryCount(), 1);
   }
-  EXPECT_THROW(s.LoadProjects(dir.Folder()), EStoreError);
-  EXPECT_THROW(h.LoadHours(dir.Folder()), EStoreError);
-  EXPECT_EQ(s.Categories, std::vector<std::string>{"kept"});
-  EXPECT_EQ(s.Count(), 0);
+}
+}  // namespace
+
+TEST(StoreFiles, CategoriesLoaderRefusesHostileFiles) {
+  ExpectHostileFilesRefused(CategoriesFileName,
+                            [](TProjects& s, THours&, const std::string& dir) { s.LoadCategories(dir); });
+}
+
+TEST(StoreFiles, ProjectsLoaderRefusesHostileFiles) {
+  ExpectHostileFilesRefused(ProjectsFileName,
+                            [](TProjects& s, THours&, const std::string& dir) { s.LoadProjects(dir); });
+}
+
+TEST(StoreFiles, HoursLoaderRefusesHostileFiles) {
+  ExpectHostileFilesRefused(HoursFileName,
+                            [](TProjects&, THours& h, const std::string& dir) { h.LoadHours(dir); });
 }
 
 TEST(StoreFiles, FolderInPlaceOfFileStopsThatSaveOnly) {

@@ -36,6 +36,11 @@ class TTempFolder {
   }
   bool Exists(const std::string& Name) const { return std::filesystem::exists(FPath / Name); }
   void MakeFolder(const std::string& Name) const { std::filesystem::create_directory(FPath / Name); }
+  // Extends (or cuts) the file to Size bytes; the new part reads as zeros and takes no
+  // disk space where the file system allows.
+  void Resize(const std::string& Name, unsigned long long Size) const {
+    std::filesystem::resize_file(FPath / Name, Size);
+  }
   // Names in the folder, to see that no temporary file is left behind.
   int EntryCount() const {
     int n = 0;

@@ -104,6 +104,11 @@ TEST(ProjectsFile, RoundTripsEveryValue) {
       std::string("with\0nul", 8),
       " ^,^ ",
       "True",
+      "%~50 off",
+      "%~%41",
+      "%~%0a",
+      "%~a%5eb",
+      "%~%25~%250a",
   };
   TProjects s;
   s.Categories = {"Cat"};
@@ -124,6 +129,34 @@ TEST(ProjectsFile, RoundTripsEveryValue) {
   EXPECT_EQ(Dump(back), Dump(s));
   EXPECT_EQ(back.Categories, s.Categories);
   EXPECT_EQ(Dump(hback), Dump(h));
+}
+
+// Files written by the plain format (no escapes) load exactly as written, also where a
+// value looks like an escape, and "Save Changes" writes them back byte for byte.
+TEST(StoreFiles, PlainFilesLoadAsWritten) {
+  const std::string projects =
+      "Header^%~50 off^%~%25^%~^%~%0A^\r\n"
+      "^False^,^%~%41^,^%~%zz%^,^%~%25~x^,^%~%45nd^\r\n"
+      "^True^,^%~x%0D^,^%~%5e%0a%^,^100%^,^%~%48eader x^\r\n"
+      "EndProject\r\n";
+  TProjects s = Loaded(projects);
+  EXPECT_EQ(Dump(s), (std::vector<std::string>{
+                         "P[%~50 off|%~50 off|%~%25|%~|%~%0A]",
+                         " T[ |%~%41|%~%41|%~%zz%|%~%25~x|%~%45nd]",
+                         " T[x|%~x%0D|%~x%0D|%~%5e%0a%|100%|%~%48eader x]"}));
+  EXPECT_EQ(s.ProjectsText(), projects);
+
+  const std::string categories = "%~\r\n%~%41\r\n%~a%5eb\r\n%~%0A\r\n";
+  s.LoadCategoriesFromText(categories);
+  EXPECT_EQ(s.Categories, (std::vector<std::string>{"%~", "%~%41", "%~a%5eb", "%~%0A"}));
+  EXPECT_EQ(s.CategoriesText(), categories);
+
+  const std::string hours = "%~1/2/2027^%~%41^%~50 off^\r\n%~^%~%25~x^%~%0a%^\r\n";
+  THours h;
+  h.LoadHoursFromText(hours);
+  EXPECT_EQ(Dump(h), (std::vector<std::string>{"%~1/2/2027-%~%41|%~1/2/2027|%~%41|%~50 off",
+                                               "%~-%~%25~x|%~|%~%25~x|%~%0a%"}));
+  EXPECT_EQ(h.HoursText(), hours);
 }
 
 TEST(ProjectsFile, LineEndsOfEveryKind) {
