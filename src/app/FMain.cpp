@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "branding/FMainBranding.h"
@@ -10,6 +11,7 @@
 #include "dialogs/FNewProject.h"
 #include "dialogs/FTask.h"
 #include "skin/lwSkinData_win.h"
+#include "store/UStoreFile.h"
 #include "store/UUtils.h"
 
 TfrmMain* frmMain = nullptr;
@@ -395,6 +397,18 @@ void TfrmMain::StartupStep(F&& Step) {
   }
 }
 
+template <class F>
+void TfrmMain::LoadDataFile(const char* FileName, F&& Load) {
+  try {
+    Load();
+  } catch (const EStoreError& e) {
+    UnreadDataFiles.push_back({FileName, e.what()});
+  } catch (...) {
+    UnreadDataFiles.push_back({FileName, StoreFileError("read", ExeFolder() + FileName, "")});
+    Application->HandleException(this);
+  }
+}
+
 void TfrmMain::FormCreate(TObject*) {
   gifBanner->SetBounds(imgBanner->Left(), imgBanner->Top(), imgBanner->Width(),
                        imgBanner->Height());
@@ -402,7 +416,7 @@ void TfrmMain::FormCreate(TObject*) {
   StartupStep([this] { LoadBranding(); });
   // The stores exist whatever happens while reading the files.
   Hours = std::make_unique<THours>();
-  StartupStep([this] { Hours->LoadHours(); });
+  LoadDataFile(HoursFileName, [this] { Hours->LoadHours(); });
   lvwToDo->Items().BeginUpdate();
   for (int n = 1; n <= kHourRows; ++n) {
     TListItem* row = lvwToDo->Items().Add();
@@ -413,12 +427,30 @@ void TfrmMain::FormCreate(TObject*) {
   StartupStep([this] { RefreshDay(); });
   pgcMain->SetActivePageIndex(0);
   Projects = std::make_unique<TProjects>();
-  StartupStep([this] { Projects->LoadCategories(); });
-  StartupStep([this] { Projects->LoadProjects(); });
+  LoadDataFile(CategoriesFileName, [this] { Projects->LoadCategories(); });
+  LoadDataFile(ProjectsFileName, [this] { Projects->LoadProjects(); });
   StartupStep([this] { RefreshTree(""); });
 }
 
-void TfrmMain::FormShow(TObject*) { CenterBanner(); }
+void TfrmMain::FormShow(TObject*) {
+  CenterBanner();
+  // Told over the shown window, and only the first time it is shown.
+  if (!FUnreadToldOnce) {
+    FUnreadToldOnce = true;
+    TellUnreadDataFiles();
+  }
+}
+
+void TfrmMain::TellUnreadDataFiles() {
+  if (UnreadDataFiles.empty()) return;
+  std::string text;
+  for (const TUnreadDataFile& f : UnreadDataFiles) text += f.Reason + ".\n";
+  text += UnreadDataFiles.size() == 1
+              ? "\nIts contents are not shown.\n\"Save Changes\" will not replace the file unless you confirm it."
+              : "\nTheir contents are not shown.\n\"Save Changes\" will not replace these files unless you "
+                "confirm it.";
+  msgMain->MessageDlg(text, mtWarning, mbOK);
+}
 
 void TfrmMain::FormResize(TObject*) {
   CenterBanner();
@@ -437,10 +469,27 @@ void TfrmMain::FormDestroy(TObject*) {
   CurrentProject = nullptr;
 }
 
+template <class F>
+void TfrmMain::SaveDataFile(const char* FileName, F&& Save) {
+  auto unread = std::find_if(UnreadDataFiles.begin(), UnreadDataFiles.end(),
+                             [&](const TUnreadDataFile& f) { return f.FileName == FileName; });
+  if (unread != UnreadDataFiles.end()) {
+    // Asked every time until it is replaced; No (also Enter and Escape) keeps it.
+    const std::string question = "\"" + std::string(FileName) +
+                                 "\" could not be read when the program started,\n"
+                                 "so none of its contents are shown.\n"
+                                 "Replacing it now loses everything it holds.\n\n"
+                                 "Replace \"" + FileName + "\" anyway?";
+    if (msgMain->MessageDlg(question, mtWarning, mbYes | mbNo, mbNo) != mrYes) return;
+  }
+  Save();
+  if (unread != UnreadDataFiles.end()) UnreadDataFiles.erase(unread);
+}
+
 void TfrmMain::btnSaveClick(TObject*) {
-  Projects->SaveCategories();
-  Projects->SaveProjects();
-  Hours->SaveHours();
+  SaveDataFile(CategoriesFileName, [this] { Projects->SaveCategories(); });
+  SaveDataFile(ProjectsFileName, [this] { Projects->SaveProjects(); });
+  SaveDataFile(HoursFileName, [this] { Hours->SaveHours(); });
 }
 
 void TfrmMain::Timer1Timer(TObject*) { RefreshDay(); }

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "store/UProjects.h"
 #include "ui/Forms.h"
@@ -84,6 +85,15 @@ class TfrmMain : public TForm {
   std::string Link1Name, Link2Name;
   std::string IconPath;
 
+  // A data file that existed at start but could not be read. Its store stayed empty,
+  // so "Save Changes" would replace everything the file holds with nothing: it asks
+  // first, and the user is told at start.
+  struct TUnreadDataFile {
+    std::string FileName;  // as in the executable's folder, "projects.dat"
+    std::string Reason;    // the error, naming the full path
+  };
+  std::vector<TUnreadDataFile> UnreadDataFiles;
+
   // Window events.
   void FormCreate(TObject* Sender);
   void FormShow(TObject* Sender);
@@ -153,6 +163,12 @@ class TfrmMain : public TForm {
   int Inform(const std::string& Text, bool WithCancel = false);
   // Runs one start-up step; a failure is reported and the next steps still run.
   template <class F> void StartupStep(F&& Step);
+  // Loads one data file; one that cannot be read goes to UnreadDataFiles.
+  template <class F> void LoadDataFile(const char* FileName, F&& Load);
+  // Saves one data file, unless it could not be read and the user keeps it.
+  template <class F> void SaveDataFile(const char* FileName, F&& Save);
+  void TellUnreadDataFiles();
+  bool FUnreadToldOnce = false;
 };
 
 // The one main window of the program (set while it exists).

@@ -165,7 +165,8 @@ TEST_F(MainWindow, UnreadableDataFileStillBuildsTheWholeWindow) {
   Application->OnException = [&](TObject*, const std::exception_ptr&) { ++reported; };
   TfrmMain* f = Create();
   Application->OnException = saved;
-  EXPECT_EQ(reported, 1);
+  EXPECT_EQ(reported, 0);  // the user is told when the window is shown (FMainDataSafetyTest)
+  EXPECT_EQ(f->UnreadDataFiles.size(), 1u);
   ASSERT_NE(f->Projects, nullptr);
   EXPECT_EQ(f->Projects->Categories.size(), 1u);
   EXPECT_EQ(f->tvwMain->Items().Count(), 1);  // the tree was still built

@@ -89,8 +89,13 @@ int TlwSkinMessage::MessageDlg(const std::string& Text, TMsgDlgType Kind, TMsgDl
   return ShowMessageDialog(Text, Kind, Buttons, 0);
 }
 
+int TlwSkinMessage::MessageDlg(const std::string& Text, TMsgDlgType Kind, TMsgDlgButtons Buttons,
+                               TMsgDlgButtons DefaultButton) {
+  return ShowMessageDialog(Text, Kind, Buttons, 0, DefaultButton);
+}
+
 int TlwSkinMessage::ShowMessageDialog(const std::string& Text, int Kind, TMsgDlgButtons Buttons,
-                                      int HelpContext) {
+                                      int HelpContext, TMsgDlgButtons DefaultButton) {
   std::string caption = KindCaption(Kind);
   TestHooks::RecordMessage(Text, caption, Kind, static_cast<int>(Buttons));
   if (TestHooks::HasMessageAnswerer())
@@ -140,7 +145,10 @@ int TlwSkinMessage::ShowMessageDialog(const std::string& Text, int Kind, TMsgDlg
   form.SetClientWidth(clientW);
   form.SetClientHeight(clientH);
 
-  TMsgDlgButtons defBtn = (Buttons & mbOK) ? mbOK : (Buttons & mbYes) ? mbYes : mbRetry;
+  TMsgDlgButtons defBtn = (DefaultButton & Buttons) ? DefaultButton
+                          : (Buttons & mbOK)        ? mbOK
+                          : (Buttons & mbYes)       ? mbYes
+                                                    : mbRetry;
   TMsgDlgButtons cancelBtn = (Buttons & mbCancel) ? mbCancel : (Buttons & mbNo) ? mbNo : mbOK;
   int x = (clientW - rowWidth) / 2;
   TlwSkinButton* first = nullptr;

@@ -39,7 +39,13 @@ class TlwSkinMessage : public TComponent {
   // button pressed (1 OK, 2 Cancel, ...). Closing the window counts as Cancel
   // (2). With set OK alone, Enter and Escape both give 1.
   int MessageDlg(const std::string& Text, TMsgDlgType Kind, TMsgDlgButtons Buttons);
-  int ShowMessageDialog(const std::string& Text, int Kind, TMsgDlgButtons Buttons, int HelpContext);
+  // The same with the button that Enter presses chosen by the caller (one bit of
+  // Buttons), for questions whose safe answer is not the first button.
+  int MessageDlg(const std::string& Text, TMsgDlgType Kind, TMsgDlgButtons Buttons,
+                 TMsgDlgButtons DefaultButton);
+  // DefaultButton 0: OK when in the set, else Yes, else Retry.
+  int ShowMessageDialog(const std::string& Text, int Kind, TMsgDlgButtons Buttons, int HelpContext,
+                        TMsgDlgButtons DefaultButton = 0);
 
   TFont& DefaultFont() { return FDefaultFont; }
   void SetDefaultFont(const TFont& F) { FDefaultFont.Assign(F); }
