@@ -1,6 +1,9 @@
 #include "ui/SafeFile.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "ui/SysUtils.h"
 
 namespace {
 TFileWriteFault& Fault() {
@@ -14,6 +17,22 @@ void SetFileWriteFault(TFileWriteFault NewFault) { Fault() = std::move(NewFault)
 bool FileWriteFaultHits(const std::string& Path, size_t Written) {
   const TFileWriteFault& f = Fault();
   return f && f(Path, Written);
+}
+
+void TSafeFileWriter::Fail(unsigned long Code) {
+  Discard();
+  throw EFWriteError(FileErrorText("write", FPath, SystemErrorText(Code)));
+}
+
+void TSafeFileWriter::Write(std::string_view Data) {
+  size_t done = 0;
+  while (done < Data.size()) {
+    if (FileWriteFaultHits(FPath, FWritten)) Fail(kDiskFull);
+    const size_t n = WriteSome(Data.data() + done, std::min(Data.size() - done, FileWriteBlock));
+    if (n == 0) Fail(kDiskFull);
+    done += n;
+    FWritten += n;
+  }
 }
 
 void SaveFileReplacing(const std::string& FileName, std::string_view Data) {

@@ -26,8 +26,12 @@ class TSafeFileWriter {
   void Commit();
 
  private:
-  [[noreturn]] void Fail(const char* Verb, unsigned long Code);
+  // Platform parts: WriteSome writes up to Count bytes and returns how many (0 when the
+  // disk is full) or fails; Discard closes and removes the temporary file.
+  size_t WriteSome(const char* Data, size_t Count);
   void Discard();
+  static const unsigned long kDiskFull;
+  [[noreturn]] void Fail(unsigned long Code);
   static constexpr long long kNone = -1;
   std::string FPath, FTemp;
   long long FHandle = kNone;

@@ -2,13 +2,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
 
 #include "ui/SafeFile.h"
 #include "ui/SysUtils.h"
+
+const unsigned long TSafeFileWriter::kDiskFull = ENOSPC;
 
 std::string SystemErrorText(unsigned long Code) { return std::strerror(static_cast<int>(Code)); }
 
@@ -34,30 +35,18 @@ void TSafeFileWriter::Discard() {
   unlink(FTemp.c_str());
 }
 
-void TSafeFileWriter::Fail(const char* Verb, unsigned long Code) {
-  Discard();
-  throw EFWriteError(FileErrorText(Verb, FPath, SystemErrorText(Code)));
-}
-
-void TSafeFileWriter::Write(std::string_view Data) {
-  size_t done = 0;
-  while (done < Data.size()) {
-    if (FileWriteFaultHits(FPath, FWritten)) Fail("write", ENOSPC);
-    const size_t block = std::min(Data.size() - done, FileWriteBlock);
-    const ssize_t n = write(static_cast<int>(FHandle), Data.data() + done, block);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Fail("write", static_cast<unsigned long>(errno));
-    }
-    done += static_cast<size_t>(n);
-    FWritten += static_cast<size_t>(n);
+size_t TSafeFileWriter::WriteSome(const char* Data, size_t Count) {
+  for (;;) {
+    const ssize_t n = write(static_cast<int>(FHandle), Data, Count);
+    if (n >= 0) return static_cast<size_t>(n);
+    if (errno != EINTR) Fail(static_cast<unsigned long>(errno));
   }
 }
 
 void TSafeFileWriter::Commit() {
-  if (FileWriteFaultHits(FPath, FWritten)) Fail("write", ENOSPC);
+  if (FileWriteFaultHits(FPath, FWritten)) Fail(kDiskFull);
   // Flushed before the move: a crash right after it must not leave an empty file.
-  if (fsync(static_cast<int>(FHandle)) != 0) Fail("write", static_cast<unsigned long>(errno));
+  if (fsync(static_cast<int>(FHandle)) != 0) Fail(static_cast<unsigned long>(errno));
   const int fd = static_cast<int>(FHandle);
   FHandle = kNone;
   if (close(fd) != 0) {

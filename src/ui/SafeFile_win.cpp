@@ -2,7 +2,6 @@
 // the ANSI code page can name.
 #include <windows.h>
 
-#include <algorithm>
 #include <string>
 
 #include "ui/SafeFile.h"
@@ -11,6 +10,8 @@
 namespace {
 HANDLE AsHandle(long long h) { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(h)); }
 }  // namespace
+
+const unsigned long TSafeFileWriter::kDiskFull = ERROR_DISK_FULL;
 
 std::string SystemErrorText(unsigned long Code) {
   char* buf = nullptr;
@@ -48,28 +49,16 @@ void TSafeFileWriter::Discard() {
   DeleteFileA(FTemp.c_str());
 }
 
-void TSafeFileWriter::Fail(const char* Verb, unsigned long Code) {
-  Discard();
-  throw EFWriteError(FileErrorText(Verb, FPath, SystemErrorText(Code)));
-}
-
-void TSafeFileWriter::Write(std::string_view Data) {
-  size_t done = 0;
-  while (done < Data.size()) {
-    if (FileWriteFaultHits(FPath, FWritten)) Fail("write", ERROR_DISK_FULL);
-    const DWORD block = static_cast<DWORD>(std::min(Data.size() - done, FileWriteBlock));
-    DWORD n = 0;
-    if (!WriteFile(AsHandle(FHandle), Data.data() + done, block, &n, nullptr)) Fail("write", GetLastError());
-    if (n == 0) Fail("write", ERROR_DISK_FULL);
-    done += n;
-    FWritten += n;
-  }
+size_t TSafeFileWriter::WriteSome(const char* Data, size_t Count) {
+  DWORD n = 0;
+  if (!WriteFile(AsHandle(FHandle), Data, static_cast<DWORD>(Count), &n, nullptr)) Fail(GetLastError());
+  return n;
 }
 
 void TSafeFileWriter::Commit() {
-  if (FileWriteFaultHits(FPath, FWritten)) Fail("write", ERROR_DISK_FULL);
+  if (FileWriteFaultHits(FPath, FWritten)) Fail(kDiskFull);
   // Flushed before the move: a crash right after it must not leave an empty file.
-  if (!FlushFileBuffers(AsHandle(FHandle))) Fail("write", GetLastError());
+  if (!FlushFileBuffers(AsHandle(FHandle))) Fail(GetLastError());
   const HANDLE h = AsHandle(FHandle);
   FHandle = kNone;
   if (!CloseHandle(h)) {
