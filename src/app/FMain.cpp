@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "branding/FMainBranding.h"
+#include "branding/UBrandingApply_win.h"
 #include "dialogs/FCategory.h"
 #include "dialogs/FHour.h"
 #include "dialogs/FNewProject.h"
@@ -58,6 +58,15 @@ TlwSkinPanel* MakePanel(TComponent* Owner, TWinControl* Parent, const char* Name
   p->SetBevelOuter(Framed ? bvRaised : bvNone);
   p->SetCaption("");
   return p;
+}
+
+// A dialog owned by the window that tells the user things through the window's own
+// message box.
+template <class D, class... A>
+std::unique_ptr<D> NewDialog(TfrmMain& Window, A&&... Args) {
+  std::unique_ptr<D> d(new D(&Window, std::forward<A>(Args)...));
+  d->Messages = Window.msgMain;
+  return d;
 }
 
 }  // namespace
@@ -173,7 +182,14 @@ void TfrmMain::BuildSkin() {
   // A loader already installed (a test's spy) stays in place.
   if (!ReplacementSkinLoader) {
     ReplacementSkinLoader = [this](const std::string& Path) {
-      lwSkinData1->ApplyPackedSkinFile(Path);
+      try {
+        lwSkinData1->ApplyPackedSkinFile(Path);
+      } catch (...) {
+        // A damaged file has already dropped the skin it was to replace: the program's
+        // own comes back.
+        lwSkinData1->ApplyStoredSkin(*lwCompressedStoredSkin1);
+        throw;
+      }
     };
     OwnsSkinLoader = true;
   }
@@ -647,7 +663,7 @@ void TfrmMain::btn1Click(TObject*) { NewProject(); }
 void TfrmMain::AddProject1Click(TObject*) { NewProject(); }
 
 void TfrmMain::NewProject() {
-  std::unique_ptr<TfrmCreateProject> dlg(new TfrmCreateProject(this));
+  auto dlg = NewDialog<TfrmCreateProject>(*this, Projects->Categories);
   dlg->edtStartDate->SetText("");
   dlg->edtEndDate->SetText("");
   if (dlg->ShowModal() != mrOk) return;
@@ -667,7 +683,7 @@ void TfrmMain::NewProject() {
 }
 
 void TfrmMain::NewCategory1Click(TObject*) {
-  std::unique_ptr<TfrmCategory> dlg(new TfrmCategory(this));
+  auto dlg = NewDialog<TfrmCategory>(*this);
   dlg->SetCaption("Add new category");
   if (dlg->ShowModal() != mrOk) return;
   const std::string name = dlg->edtName->Text();
@@ -690,7 +706,7 @@ void TfrmMain::EditProject(TTreeNode* Node) {
   int index = -1;
   TProject* p = Projects->FindProjectByName(Node->Text(), index);
   if (!p) return;
-  std::unique_ptr<TfrmCreateProject> dlg(new TfrmCreateProject(this));
+  auto dlg = NewDialog<TfrmCreateProject>(*this, Projects->Categories);
   dlg->SetCaption("Edit current project");
   dlg->edtName->SetText(p->Name);
   TStringList& items = dlg->cbxCategories->Items();
@@ -716,7 +732,7 @@ void TfrmMain::EditProject(TTreeNode* Node) {
 void TfrmMain::EditCategory(TTreeNode* Node) {
   const int index = Projects->IndexOfCategory(Node->Text());
   if (index < 0) return;
-  std::unique_ptr<TfrmCategory> dlg(new TfrmCategory(this));
+  auto dlg = NewDialog<TfrmCategory>(*this);
   dlg->SetCaption("Edit category");
   dlg->edtName->SetText(Node->Text());
   if (dlg->ShowModal() != mrOk) return;
@@ -767,7 +783,7 @@ void TfrmMain::btnAddClick(TObject*) {
     Inform("You have to create a new project or open an existing before add tasks!");
     return;
   }
-  std::unique_ptr<TfrmTask> dlg(new TfrmTask(this));
+  auto dlg = NewDialog<TfrmTask>(*this);
   dlg->edtStartDate->SetText("");
   dlg->edtEndDate->SetText("");
   dlg->SetCaption("Add task");
@@ -791,7 +807,7 @@ void TfrmMain::btnEditClick(TObject*) {
     return;
   }
   TTask* t = CurrentProject->Tasks.Items(row);
-  std::unique_ptr<TfrmTask> dlg(new TfrmTask(this));
+  auto dlg = NewDialog<TfrmTask>(*this);
   dlg->SetCaption("Edit task");
   dlg->edtName->SetText(t->Description);
   dlg->memNotes->SetText(t->Notes);
@@ -849,7 +865,7 @@ void TfrmMain::btnEditHourClick(TObject*) {
   const std::string day = DayText();
   TListItem* item = lvwToDo->Items().Item(row);
   const std::string hour = item->Caption();
-  std::unique_ptr<TfrmHour> dlg(new TfrmHour(this));
+  auto dlg = NewDialog<TfrmHour>(*this);
   dlg->lwSkinStdLabel2->SetCaption("Day: " + day);
   dlg->lwSkinStdLabel3->SetCaption("Hour: " + hour);
   dlg->edtName->SetText(item->SubItems().Count() == 0 ? std::string() : item->SubItems()[0]);

@@ -106,7 +106,8 @@ class TfrmMain : public TForm {
   void CenterBanner();
   void SizePlannerPanel();
 
-  // Branding and web commands (defined in branding/FMainBranding.cpp).
+  // Branding and web commands (FMainBranding.cpp). Each branding step stands alone: a
+  // distributor's file that cannot be used is noted and the other steps still run.
   void LoadBranding();
   void btnHelpClick(TObject* Sender);
   void btnMakeMoneyClick(TObject* Sender);
@@ -155,6 +156,8 @@ class TfrmMain : public TForm {
   void BuildPopupMenu();
   void BuildSkin();
   bool OwnsSkinLoader = false;
+  void LoadBanner(const std::string& Folder, int BannerIndex);
+  void ShowLinks(const TBrandingChoice& Choice);
   void SetProgress(int Value, const std::string& Text);
   void UpdateProgress();
   void NewProject();

@@ -1,6 +1,7 @@
 #include "crash/VelkorReport.h"
 
 #include "crash/VelkorTypes.h"
+#include "ui/SafeFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -378,14 +379,12 @@ std::string TLogFile::WholeText() const {
 }
 
 bool TLogFile::Save(std::string& error) const {
-    FILE* f = std::fopen(FFileName.c_str(), "wb");
-    if (!f) {
-        error = "Cannot create file \"" + FFileName + "\".";
+    // Replaced whole through a temporary file: a failed save keeps the reports logged so far.
+    try {
+        SaveFileReplacing(FFileName, WholeText());
+        return true;
+    } catch (const std::exception& x) {
+        error = x.what();
         return false;
     }
-    std::string text = WholeText();
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) error = "Cannot write file \"" + FFileName + "\".";
-    return ok;
 }

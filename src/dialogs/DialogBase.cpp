@@ -1,6 +1,5 @@
 #include "dialogs/DialogBase.h"
 
-#include "app/FMain.h"
 #include "store/UUtils.h"
 
 TEditDialog::TEditDialog(TComponent* AOwner, const char* FormName, const char* Caption,
@@ -59,12 +58,17 @@ TlwSkinStdLabel* TEditDialog::AddLabel(const char* ControlName, const char* Capt
   return l;
 }
 
+TlwSkinMessage& TEditDialog::MessageBox() {
+  if (!Messages) Messages = new TlwSkinMessage(this);
+  return *Messages;
+}
+
 void TEditDialog::lwSkinButton1Click(TObject*) {
   if (!TrimCtl(edtName->Text()).empty()) {
     SetModalResult(mrOk);
     return;
   }
-  frmMain->msgMain->MessageDlg(BlankMessage_, mtInformation, mbOK);
+  MessageBox().MessageDlg(BlankMessage_, mtInformation, mbOK);
   edtName->SetFocus();
 }
 

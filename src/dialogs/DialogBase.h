@@ -12,6 +12,10 @@ class TEditDialog : public TForm {
   TlwSkinEdit* edtName = nullptr;
   TlwSkinButton* lwSkinButton1 = nullptr;  // "Ok"
   TlwSkinButton* lwSkinButton2 = nullptr;  // "Cancel"
+  // The box that tells the user about a blank name (borrowed): the window that opens the
+  // dialog hands over its own, so every message looks alike. Without one the dialog
+  // makes its own box when it first needs it.
+  TlwSkinMessage* Messages = nullptr;
 
   // OK: accepts only when the name field holds more than blanks and control codes;
   // otherwise tells the user, puts the focus back in the field and stays open.
@@ -25,6 +29,7 @@ class TEditDialog : public TForm {
   TlwSkinEdit* AddEdit(const char* ControlName, int Left, int Top, int Width, int Height);
   TlwSkinStdLabel* AddLabel(const char* ControlName, const char* Caption, int Left, int Top);
   TlwSkinDateEdit* AddDateEdit(const char* ControlName, int Left, int Top, int Width, int Height);
+  TlwSkinMessage& MessageBox();
 
  private:
   std::string BlankMessage_;

@@ -1,10 +1,11 @@
 #include "dialogs/FNewProject.h"
 
-#include "app/FMain.h"
+#include <utility>
 
-TfrmCreateProject::TfrmCreateProject(TComponent* AOwner)
+TfrmCreateProject::TfrmCreateProject(TComponent* AOwner, std::vector<std::string> Categories)
     : TEditDialog(AOwner, "frmCreateProject", "Create new project", 415, 147,
-                  "A valid project name is required!") {
+                  "A valid project name is required!"),
+      Categories_(std::move(Categories)) {
   AddLabel("lblProjectName", "Project Name:", 8, 14);
   edtName = AddEdit("edtName", 84, 16, 309, 18);
   chkDefault = new TlwSkinCheckRadioBox(this);
@@ -38,6 +39,6 @@ TfrmCreateProject::TfrmCreateProject(TComponent* AOwner)
 
 void TfrmCreateProject::FormCreate(TObject*) {
   cbxCategories->Items().Clear();
-  for (const std::string& c : frmMain->Projects->Categories) cbxCategories->Items().Add(c);
+  for (const std::string& c : Categories_) cbxCategories->Items().Add(c);
   if (cbxCategories->Items().Count() > 0) cbxCategories->SetItemIndex(0);
 }

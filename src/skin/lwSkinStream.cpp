@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <memory>
+#include <string_view>
+
+#include "ui/SafeFile.h"
 
 namespace {
 struct FileCloser {
@@ -23,9 +26,5 @@ std::vector<uint8_t> lwReadFile(const std::string& Path) {
 }
 
 void lwWriteFile(const std::string& Path, const std::vector<uint8_t>& Data) {
-  UniqueFile F(std::fopen(Path.c_str(), "wb"));
-  if (!F) throw ElwStreamError("Cannot create file \"" + Path + "\"");
-  if (!Data.empty() && std::fwrite(Data.data(), 1, Data.size(), F.get()) != Data.size())
-    throw ElwStreamError("Stream write error");
-  if (std::fclose(F.release()) != 0) throw ElwStreamError("Stream write error");
+  SaveFileReplacing(Path, std::string_view(reinterpret_cast<const char*>(Data.data()), Data.size()));
 }

@@ -61,6 +61,8 @@ inline void lwPutUInt32(std::vector<uint8_t>& Out, uint32_t V) {
 }
 inline void lwPutInt32(std::vector<uint8_t>& Out, int32_t V) { lwPutUInt32(Out, uint32_t(V)); }
 
-// Whole-file helpers. lwReadFile throws ElwFileOpenError when the file cannot be opened.
+// Whole-file helpers. lwReadFile throws ElwFileOpenError when the file cannot be opened;
+// lwWriteFile replaces the file through SaveFileReplacing (ui/SafeFile.h) and throws as
+// it does, leaving the old file whole.
 std::vector<uint8_t> lwReadFile(const std::string& Path);
 void lwWriteFile(const std::string& Path, const std::vector<uint8_t>& Data);

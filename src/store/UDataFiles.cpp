@@ -8,6 +8,7 @@
 #include "store/UProjects.h"
 #include "store/UUtils.h"
 #include "store/UValueEscape.h"
+#include "ui/SafeFile.h"
 
 namespace {
 constexpr std::string_view kHeaderTag = "Header^";
@@ -43,7 +44,7 @@ bool ReadFileInto(const std::string& Path, R& Reader) {
 // file in pieces so that saving a large store never holds its whole text.
 class TTextOut {
  public:
-  explicit TTextOut(TStoreFileWriter* File, size_t Expected = 0) : FFile(File) {
+  explicit TTextOut(TSafeFileWriter* File, size_t Expected = 0) : FFile(File) {
     Text.reserve(File ? kSpillSize + 4096 : Expected);
   }
   std::string Text;
@@ -61,14 +62,14 @@ class TTextOut {
 
  private:
   static constexpr size_t kSpillSize = 256 * 1024;
-  TStoreFileWriter* FFile;
+  TSafeFileWriter* FFile;
 };
 
 namespace {
 // Builds a file's text with Build(TTextOut&) straight into the file at Path.
 template <class B>
 void SaveText(const std::string& Path, B&& Build) {
-  TStoreFileWriter file(Path);
+  TSafeFileWriter file(Path);
   TTextOut out(&file);
   Build(out);
   out.Finish();

@@ -1,47 +1,21 @@
 #include "store/UStoreFile.h"
 
 #include <cstring>
-#include <utility>
 
 #include "store/UUtils.h"
-
-namespace {
-TStoreWriteFault& Fault() {
-  static TStoreWriteFault fault;
-  return fault;
-}
-}  // namespace
-
-void SetStoreWriteFault(TStoreWriteFault NewFault) { Fault() = std::move(NewFault); }
-
-bool StoreWriteFaultHits(const std::string& Path, size_t Written) {
-  const TStoreWriteFault& f = Fault();
-  return f && f(Path, Written);
-}
-
-void WriteStoreFile(const std::string& Path, std::string_view Data) {
-  TStoreFileWriter w(Path);
-  w.Write(Data);
-  w.Commit();
-}
-
-std::string StoreFileError(const char* Verb, const std::string& Path, const std::string& Reason) {
-  std::string msg = std::string("Cannot ") + Verb + " file \"" + Path + "\"";
-  if (!Reason.empty()) msg += ". " + Reason;
-  return msg;
-}
+#include "ui/SafeFile.h"
 
 namespace {
 void CountRead(const TStoreFileReader& File, unsigned long long& Total, size_t Got) {
   Total += Got;
-  if (Total > MaxStoreFileSize) throw EStoreError(StoreFileError("read", File.Path(), "The file is too large"));
+  if (Total > MaxStoreFileSize) throw EStoreError(FileErrorText("read", File.Path(), "The file is too large"));
 }
 }  // namespace
 
 bool ReadStoreFile(const std::string& Path, std::string& Data) {
   TStoreFileReader f(Path);
   if (!f.Open()) return false;
-  if (f.Size() > MaxStoreFileSize) throw EStoreError(StoreFileError("read", Path, "The file is too large"));
+  if (f.Size() > MaxStoreFileSize) throw EStoreError(FileErrorText("read", Path, "The file is too large"));
   std::string data;
   unsigned long long total = 0;
   char block[16384];

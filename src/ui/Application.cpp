@@ -5,7 +5,6 @@
 
 #include "ui/ExtCtrls.h"
 #include "ui/Forms.h"
-#include "ui/TestHooks.h"
 
 TApplication* Application = new TApplication(nullptr);
 
@@ -173,12 +172,16 @@ void TApplication::HandleException(TObject* Sender) {
 
 void TApplication::ShowException(const std::exception_ptr& E) {
   std::string text = ExceptionMessage(E);
-  TestHooks::RecordMessage(text, Title, 1, 4);
-  if (TestHooks::HasMessageAnswerer()) {
-    TestHooks::AnswerMessage(text, Title, 1, 4);
-    return;
-  }
+  if (AnswerMessage(text, Title, 1, 4)) return;
   TForm* active = ActiveForm();
   HWND owner = active && active->HandleAllocated() ? active->Handle() : nullptr;
   MessageBoxA(owner, text.c_str(), Title.c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
+}
+
+std::optional<int> TApplication::AnswerMessage(const std::string& Text, const std::string& Caption,
+                                               int Kind, int Buttons) const {
+  // A copy: the answerer may replace itself.
+  const TMessageAnswerer answerer = MessageAnswerer;
+  if (!answerer) return std::nullopt;
+  return answerer(Text, Caption, Kind, Buttons);
 }

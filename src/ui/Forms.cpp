@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "ui/TestHooks.h"
-
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner) {
   FVisible = false;
   FWidth = 320;
@@ -283,9 +281,10 @@ int TForm::ShowModal() {
   } end{this, {}};
   HandleNeeded();
   end.D.Keep = FHandle;
-  if (TestHooks::HasModalAnswerer()) {
+  if (Application && Application->ModalAnswerer) {
     Show();
-    int r = TestHooks::AnswerModal(*this);
+    const TApplication::TModalAnswerer answerer = Application->ModalAnswerer;
+    int r = answerer(*this);
     if (r == mrNone) r = FModalResult;
     if (r == mrNone) r = mrCancel;  // the scripted user gave up
     FModalResult = r;

@@ -6,6 +6,7 @@
 #include <exception>
 #include <functional>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,8 +48,8 @@ class TForm : public TWinControl {
   void Show() { SetVisible(true); }
   void Hide() { SetVisible(false); }
   // Disables the thread's other top-level windows, shows the form and runs a
-  // message loop until ModalResult is not mrNone; returns it. With a modal
-  // answerer installed (TestHooks) the answerer decides instead of a loop.
+  // message loop until ModalResult is not mrNone; returns it. With the
+  // application's ModalAnswerer set, the answerer decides instead of a loop.
   int ShowModal();
   int ModalResult() const { return FModalResult; }
   void SetModalResult(int V) { FModalResult = V; }
@@ -143,6 +144,22 @@ class TApplication : public TComponent {
   void ShowException(const std::exception_ptr& E);
   TExceptionEvent OnException;
   TMessageEvent OnMessage;
+
+  // Scripted answers, so that handlers run without a person; set only by tests, empty
+  // in the program. Kind is the message kind (0 warning, 1 error, 2 information,
+  // 3 confirmation, 4 custom), Buttons the button bit set (4 OK, 12 OK and Cancel).
+  // MessageAnswerer is asked before every message box: a result code (1 OK, 2 Cancel,
+  // ...) answers the box, std::nullopt lets it be shown for real.
+  using TMessageAnswerer = std::function<std::optional<int>(
+      const std::string& Text, const std::string& Caption, int Kind, int Buttons)>;
+  // Called by ShowModal, in place of its message loop, once the form is visible; may set
+  // fields or click buttons. Returns a modal result, or mrNone to take the form's own.
+  using TModalAnswerer = std::function<int(TForm& Form)>;
+  TMessageAnswerer MessageAnswerer;
+  TModalAnswerer ModalAnswerer;
+  // MessageAnswerer's answer, or std::nullopt when there is no answerer.
+  std::optional<int> AnswerMessage(const std::string& Text, const std::string& Caption, int Kind,
+                                   int Buttons) const;
 
   std::string Title = "Project Zint";
   std::string ExeName() const;

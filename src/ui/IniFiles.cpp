@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "ui/Classes.h"
+#include "ui/SafeFile.h"
 
 TMemIniFile::TMemIniFile(const std::string& FileName) : FFileName(FileName) {
   std::ifstream f(FileName, std::ios::binary);

@@ -20,7 +20,9 @@ class TMemIniFile {
   // Replaces the content by the parsed text (any size, any bytes).
   void SetText(const std::string& Text);
   std::string Text() const;
-  void UpdateFile() const;  // writes Text() to FileName; throws EFCreateError
+  // Writes Text() to FileName through SaveFileReplacing (SafeFile.h); a failure throws
+  // and leaves the old file whole.
+  void UpdateFile() const;
 
   bool SectionExists(const std::string& Section) const;
   bool ValueExists(const std::string& Section, const std::string& Key) const;

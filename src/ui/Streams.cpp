@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "ui/SafeFile.h"
 #include "ui/SysUtils.h"
 
 void TStream::ReadBuffer(void* Buffer, int64_t Count) {
@@ -76,7 +77,7 @@ void TMemoryStream::LoadFromFile(const std::string& FileName) {
 }
 
 void TMemoryStream::SaveToFile(const std::string& FileName) const {
-  SaveFileReplacing(FileName, std::string(reinterpret_cast<const char*>(FData.data()), FData.size()));
+  SaveFileReplacing(FileName, std::string_view(reinterpret_cast<const char*>(FData.data()), FData.size()));
 }
 
 TFileStream::TFileStream(const std::string& FileName, TFileMode Mode) : FFileName(FileName) {

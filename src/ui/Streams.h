@@ -38,7 +38,8 @@ class TMemoryStream : public TStream {
   void Clear();
   const uint8_t* Memory() const { return FData.data(); }
   uint8_t* Memory() { return FData.data(); }
-  // Throw EFOpenError / EFCreateError naming the file.
+  // LoadFromFile throws EFOpenError naming the file. SaveToFile replaces the file
+  // safely (SaveFileReplacing, SafeFile.h): a failure throws and leaves the old file whole.
   void LoadFromFile(const std::string& FileName);
   void SaveToFile(const std::string& FileName) const;
   void LoadFromStream(TStream& Source);

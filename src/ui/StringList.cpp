@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ui/Classes.h"
+#include "ui/SafeFile.h"
 
 TStringList::~TStringList() {
   OnChange = nullptr;

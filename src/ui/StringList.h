@@ -56,8 +56,10 @@ class TStringList {
   void SetText(const std::string& S);
   std::string CommaText() const;
 
-  // Throws EFOpenError / EFCreateError with the file name in the message.
+  // Throws EFOpenError with the file name in the message.
   void LoadFromFile(const std::string& FileName);
+  // Replaces the file safely (SaveFileReplacing, SafeFile.h): a failure throws and
+  // leaves the old file whole.
   void SaveToFile(const std::string& FileName) const;
 
   void BeginUpdate() { ++FUpdateCount; }

@@ -2,7 +2,6 @@
 
 #include <climits>
 #include <cstdint>
-#include <cstdio>
 
 namespace {
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
@@ -93,22 +92,4 @@ int StrToInt(const std::string& S) {
 int StrToIntDef(const std::string& S, int Default) {
   int v = 0;
   return TryStrToInt(S, v) ? v : Default;
-}
-
-void SaveFileReplacing(const std::string& FileName, const std::string& Data) {
-  std::string temp = FileName + ".tmp~";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) throw EFCreateError("Cannot create file \"" + FileName + "\".");
-  bool ok = Data.empty() || std::fwrite(Data.data(), 1, Data.size(), f) == Data.size();
-  ok = (std::fclose(f) == 0) && ok;
-  if (!ok) {
-    std::remove(temp.c_str());
-    throw EWriteError("Cannot write file \"" + FileName + "\".");
-  }
-  if (std::rename(temp.c_str(), FileName.c_str()) == 0) return;
-  // Windows does not rename over an existing file: remove it first. Should the
-  // rename still fail, the new content stays in the temporary file.
-  std::remove(FileName.c_str());
-  if (std::rename(temp.c_str(), FileName.c_str()) != 0)
-    throw EWriteError("Cannot replace file \"" + FileName + "\"; the new content is in \"" + temp + "\".");
 }

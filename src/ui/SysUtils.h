@@ -13,8 +13,11 @@ class Exception : public std::runtime_error {
 
 class EReadError : public Exception { using Exception::Exception; };
 class EWriteError : public Exception { using Exception::Exception; };
-class EFOpenError : public Exception { using Exception::Exception; };
-class EFCreateError : public Exception { using Exception::Exception; };
+// A file that cannot be opened, read, created or written; the message names the file.
+class EFileError : public Exception { using Exception::Exception; };
+class EFOpenError : public EFileError { using EFileError::EFileError; };
+class EFCreateError : public EFileError { using EFileError::EFileError; };
+class EFWriteError : public EFileError { using EFileError::EFileError; };
 class EConvertError : public Exception { using Exception::Exception; };
 class EListError : public Exception { using Exception::Exception; };
 class EStringListError : public EListError { using EListError::EListError; };
@@ -37,9 +40,4 @@ std::string IntToStr(long long Value);
 int StrToInt(const std::string& S);
 int StrToIntDef(const std::string& S, int Default);
 
-// Writes Data to FileName through a temporary file in the same folder that then
-// replaces the old file, so a failed write never destroys the previous content.
-// Throws EFCreateError (cannot create) or EWriteError (cannot write/replace);
-// the message names the file.
-void SaveFileReplacing(const std::string& FileName, const std::string& Data);
 bool TryStrToInt(const std::string& S, int& Value);

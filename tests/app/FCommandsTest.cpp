@@ -17,7 +17,7 @@
 #include "dialogs/FTask.h"
 #include "store/UUtils.h"
 #include "support/FileBytes.h"
-#include "ui/TestHooks.h"
+#include "support/TestHooks.h"
 
 namespace fs = std::filesystem;
 

@@ -16,7 +16,7 @@
 #include "store/UStoreFile.h"
 #include "store/UUtils.h"
 #include "support/FileBytes.h"
-#include "ui/TestHooks.h"
+#include "support/TestHooks.h"
 
 namespace fs = std::filesystem;
 

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "app/FMain.h"
-#include "branding/FMainBranding.h"
+#include "branding/UBrandingApply_win.h"
 #include "store/UUtils.h"
 #include "support/FileBytes.h"
-#include "ui/TestHooks.h"
+#include "support/TestHooks.h"
 
 namespace fs = std::filesystem;
 

@@ -59,7 +59,7 @@ TEST(Screenshots, MainWindowAndDialogs) {
   f->lvwToDo->SetItemIndex(8);
   Shoot(f, "main-calendar");
 
-  std::unique_ptr<TfrmCreateProject> p(new TfrmCreateProject(f));
+  std::unique_ptr<TfrmCreateProject> p(new TfrmCreateProject(f, f->Projects->Categories));
   p->edtName->SetText("Recipe site");
   p->edtStartDate->SetText(" 4/ 1/2008");
   p->edtEndDate->SetText(" 6/30/2008");

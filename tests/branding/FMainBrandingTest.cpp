@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -12,13 +13,13 @@
 
 #include "BrandingFixtures.h"
 #include "app/FMain.h"
-#include "branding/FMainBranding.h"
+#include "branding/UBrandingApply_win.h"
 #include "branding/UBranding.h"
 #include "branding/UBrowser_win.h"
 #include "branding/UPictures_win.h"
 #include "store/UUtils.h"
 #include "support/FileBytes.h"
-#include "ui/TestHooks.h"
+#include "support/TestHooks.h"
 
 namespace fs = std::filesystem;
 
@@ -312,6 +313,36 @@ TEST_F(Branding, BannerWithoutUsablePictureHidesThePanelAndStartUpGoesOn) {
   }
 }
 
+TEST_F(Branding, BannerTallerThanAThirdOfTheWindowIsNotShown) {
+  // The panel takes the picture's height plus 10; a third of the window's client height
+  // (566 / 3) is the most it may take, whatever size a picture claims.
+  const BannerCase cases[] = {
+      {"banner.gif", [] { return brandfx::Gif(120, 4000); }, true, 4000},
+      {"banner.bmp", [] { return brandfx::Bmp(60, 1200, 0x3366CC); }, false, 1200},
+      {"banner.gif", [] { return brandfx::Gif(60, 179); }, true, 179},
+      {"banner.gif", [] { return brandfx::Gif(60, 178); }, true, 178},
+  };
+  for (const BannerCase& c : cases) {
+    SCOPED_TRACE(c.height);
+    WriteFile(Beside("dbimg1.dat"), c.bytes());
+    TfrmMain* f = Start(std::string("[Settings]\nBannerPath1=") + c.name +
+                        "\nLink1URL=http://l1/\nLink1Name=One\n");
+    const bool fits = c.height + 10 <= f->ClientHeight() / 3;
+    EXPECT_EQ(fits, c.height <= 178);
+    EXPECT_EQ(f->panBanner->Visible(), fits);
+    if (fits) {
+      EXPECT_EQ(f->panBanner->Height(), c.height + 10);
+    } else if (c.animated) {
+      EXPECT_FALSE(f->gifBanner->Animate());
+    }
+    EXPECT_EQ(f->lblLink1URL->Caption(), "One");  // the steps after the banner ran
+    EXPECT_GE(f->pgcMain->Height(), f->ClientHeight() / 3);  // the tasks keep their room
+    EXPECT_TRUE(TestHooks::Messages().empty());
+    delete form;
+    form = nullptr;
+  }
+}
+
 TEST_F(Branding, LinksFillTheLabelsInPickedOrder) {
   {
     TfrmMain* f = Start("[Settings]\nLink1Name=Orphan\nLink3URL=http://three/\nLink3Name=Three\n");
@@ -380,6 +411,32 @@ TEST_F(Branding, MissingOrBrokenIconIsIgnored) {
   f = Start("[Settings]\nIconPath=zint.ico\nAppName=A\n");
   EXPECT_EQ(f->Caption(), "A v1.00");
   EXPECT_TRUE(TestHooks::Messages().empty());
+}
+
+TEST_F(Branding, DamagedSkinFileIsPassedOverAndTheIconIsStillApplied) {
+  // The window's own skin loader is used: a skin file it cannot read costs the skin only.
+  auto packed = [](int32_t Version, int32_t Length, const std::string& Bytes) {
+    std::string out(8, '\0');
+    std::memcpy(out.data(), &Version, 4);
+    std::memcpy(out.data() + 4, &Length, 4);
+    return out + Bytes;
+  };
+  const std::string skins[] = {
+      packed(3, 8, "notzlib!"),  // not a compressed stream
+      packed(3, 1000, "cut"),    // shorter than it says
+  };
+  for (const std::string& skin : skins) {
+    WriteFile(Beside("dbskin.dat"), skin);
+    WriteFile(Beside("zint.ico"), brandfx::Icon(0x00A0FF));
+    TfrmMain* f = Start("[Settings]\nAppName=A\nIconPath=zint.ico\n");
+    EXPECT_EQ(f->Caption(), "A v1.00");
+    ASSERT_NE(ApplicationIcon(), nullptr);
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(f->Handle(), WM_GETICON, ICON_BIG, 0)),
+              ApplicationIcon()->Handle());
+    EXPECT_TRUE(TestHooks::Messages().empty());
+    delete form;
+    form = nullptr;
+  }
 }
 
 // ---- browser and web commands ----

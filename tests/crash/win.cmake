@@ -38,7 +38,5 @@ zint_add_test(crash_report_tests SOURCES test_report_win.cpp LIBS zint_crash_cor
 add_dependencies(crash_report_tests crash_probe)
 
 # The program itself, with a save that fails.
-if("app" IN_LIST ZINT_AREAS)
-  zint_add_test(crash_app_report_tests SOURCES test_app_report_win.cpp LIBS zint_crash_core TIMEOUT 300)
-  add_dependencies(crash_app_report_tests ProjectZint)
-endif()
+zint_add_test(crash_app_report_tests SOURCES test_app_report_win.cpp LIBS zint_crash_core TIMEOUT 300)
+add_dependencies(crash_app_report_tests ProjectZint)

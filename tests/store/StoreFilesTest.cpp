@@ -13,6 +13,7 @@
 
 #include "store/UProjects.h"
 #include "store/UStoreFile.h"
+#include "ui/SafeFile.h"
 #include "store/StoreTestSupport.h"
 
 namespace {
@@ -53,8 +54,8 @@ void FillLarge(TProjects& s, THours& h) {
 }
 
 struct TFaultGuard {
-  explicit TFaultGuard(TStoreWriteFault f) { SetStoreWriteFault(std::move(f)); }
-  ~TFaultGuard() { SetStoreWriteFault({}); }
+  explicit TFaultGuard(TFileWriteFault f) { SetFileWriteFault(std::move(f)); }
+  ~TFaultGuard() { SetFileWriteFault({}); }
 };
 }  // namespace
 
@@ -244,7 +245,7 @@ TEST(StoreFiles, FolderInPlaceOfFileStopsThatSaveOnly) {
 
 TEST(StoreFiles, WriteFailingMidwayKeepsEveryOldFile) {
   // Each file fails once on its first block and once after its first block.
-  for (size_t failAt : {size_t(0), StoreWriteBlock}) {
+  for (size_t failAt : {size_t(0), FileWriteBlock}) {
     for (const char* name : {CategoriesFileName, ProjectsFileName, HoursFileName}) {
       TTempFolder dir;
       WriteOldFiles(dir);

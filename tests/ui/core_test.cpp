@@ -3,11 +3,14 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <string>
 
 #include "ui/Classes.h"
 #include "ui/DateUtils.h"
 #include "ui/IniFiles.h"
+#include "ui/SafeFile.h"
 
 namespace {
 
@@ -164,26 +167,54 @@ TEST(StringList, FileRoundTripAndMissingFile) {
   }
 }
 
-TEST(StringList, FailedSaveKeepsTheOldFile) {
+TEST(SafeFile, FailedSavesKeepTheOldFile) {
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / "zint_save_test";
   fs::remove_all(dir);
   fs::create_directories(dir);
-  std::string path = (dir / "data.txt").string();
+  const std::string path = (dir / "data.txt").string();
+  // Every writer of the framework saves the same way.
+  struct Saver {
+    const char* name;
+    std::function<void(const std::string& Text)> save;
+  };
+  const Saver savers[] = {
+      {"string list", [&](const std::string& T) { TStringList l; l.SetText(T); l.SaveToFile(path); }},
+      {"ini file", [&](const std::string& T) { TMemIniFile i(path); i.SetText(T); i.UpdateFile(); }},
+      {"stream", [&](const std::string& T) {
+         TMemoryStream m;
+         m.WriteBuffer(T.data(), static_cast<int64_t>(T.size()));
+         m.SaveToFile(path);
+       }},
+  };
+  auto contents = [&] {
+    TMemoryStream m;
+    m.LoadFromFile(path);
+    return std::string(reinterpret_cast<const char*>(m.Memory()), static_cast<size_t>(m.Size()));
+  };
+  auto entries = [&] { return std::distance(fs::directory_iterator(dir), fs::directory_iterator()); };
+  for (const Saver& s : savers) {
+    SCOPED_TRACE(s.name);
+    fs::remove_all(path);
+    s.save("[a]\r\n");
+    s.save("[new]\r\n");  // replaces an existing file
+    const std::string kept = contents();
+    EXPECT_EQ(kept.rfind("[new]\r\n", 0), 0u) << kept;
+    // A write that fails (a full disk): the old file stays, the temporary file goes.
+    SetFileWriteFault([&](const std::string& P, size_t) { return P == path; });
+    EXPECT_THROW(s.save("[lost]\r\n"), EFWriteError);
+    SetFileWriteFault({});
+    EXPECT_EQ(contents(), kept);
+    EXPECT_EQ(entries(), 1);
+    // A folder where the file must go cannot be replaced; nothing is left behind.
+    fs::remove_all(path);
+    fs::create_directories(path);
+    EXPECT_THROW(s.save("[x]\r\n"), EFCreateError);
+    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_EQ(entries(), 1);
+    fs::remove_all(path);
+  }
   TStringList l;
-  l.Add("old");
-  l.SaveToFile(path);
-  l.SetString(0, "new");
-  l.SaveToFile(path);  // replaces an existing file
-  TStringList m;
-  m.LoadFromFile(path);
-  EXPECT_EQ(m[0], "new");
-  // A folder where the temporary file must go: the save fails, the file stays.
-  fs::create_directories(path + ".tmp~");
-  l.SetString(0, "lost?");
-  EXPECT_THROW(l.SaveToFile(path), EFCreateError);
-  m.LoadFromFile(path);
-  EXPECT_EQ(m[0], "new");
   EXPECT_THROW(l.SaveToFile((dir / "missing" / "x.txt").string()), EFCreateError);
   fs::remove_all(dir);
 }

@@ -10,7 +10,7 @@
 #include "ui/ImgList.h"
 #include "ui/Forms.h"
 #include "ui/Menus.h"
-#include "ui/TestHooks.h"
+#include "support/TestHooks.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "skin/controls/lwSkinCtrls.h"
-#include "ui/TestHooks.h"
 
 namespace {
 struct ButtonInfo {
@@ -97,9 +96,10 @@ int TlwSkinMessage::MessageDlg(const std::string& Text, TMsgDlgType Kind, TMsgDl
 int TlwSkinMessage::ShowMessageDialog(const std::string& Text, int Kind, TMsgDlgButtons Buttons,
                                       int HelpContext, TMsgDlgButtons DefaultButton) {
   std::string caption = KindCaption(Kind);
-  TestHooks::RecordMessage(Text, caption, Kind, static_cast<int>(Buttons));
-  if (TestHooks::HasMessageAnswerer())
-    return TestHooks::AnswerMessage(Text, caption, Kind, static_cast<int>(Buttons));
+  const std::optional<int> answer =
+      Application ? Application->AnswerMessage(Text, caption, Kind, static_cast<int>(Buttons))
+                  : std::nullopt;
+  if (answer) return *answer;
 
   const int bh = 25, bw = 70, gap = 10;
   int n = 0;

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "skin/controls/lwSkinCtrls.h"
-#include "ui/TestHooks.h"
+#include "support/TestHooks.h"
 
 class TlwSkinData : public TComponent {
  public:

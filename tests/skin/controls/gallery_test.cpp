@@ -6,7 +6,7 @@
 
 #include "Screenshot.h"
 #include "skin/controls/lwSkinCtrls.h"
-#include "ui/TestHooks.h"
+#include "support/TestHooks.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
-// Scripted answers for message boxes and modal forms, so handlers run under
-// ctest without a person. With no answerer installed, boxes and modal forms
-// behave for real. Every message box request is recorded either way.
+// Scripted answers for message boxes and modal forms, so handlers run under ctest
+// without a person, and a record of every message box the test program asks for.
+// Both work through the application object's answerers; with no answerer set here,
+// boxes and modal forms behave for real (and boxes are still recorded).
 #pragma once
 
 #include <functional>
@@ -32,12 +33,5 @@ void Reset();
 
 const std::vector<MessageRecord>& Messages();
 void ClearMessages();
-
-// Used by the framework.
-void RecordMessage(const std::string& Text, const std::string& Caption, int Kind, int Buttons);
-bool HasMessageAnswerer();
-int AnswerMessage(const std::string& Text, const std::string& Caption, int Kind, int Buttons);
-bool HasModalAnswerer();
-int AnswerModal(TForm& Form);
 
 }  // namespace TestHooks

@@ -1,57 +1,33 @@
 // The main window's branding (settings file, banner, links, skin and icon) and its
 // web commands.
-#include "branding/FMainBranding.h"
-
 #include <windows.h>
 #include <shellapi.h>
 
-#include <memory>
+#include <exception>
 
 #include "app/FMain.h"
 #include "branding/UBranding.h"
+#include "branding/UBrandingApply_win.h"
 #include "branding/UBrowser_win.h"
 #include "branding/UPictures_win.h"
 #include "store/UUtils.h"
 
-TReplacementSkinLoader ReplacementSkinLoader;
-
-void ApplyReplacementSkin(const std::string& Path) {
-  if (ReplacementSkinLoader) ReplacementSkinLoader(Path);
-}
-
 namespace {
-
-std::unique_ptr<TIcon>& IconHolder() {
-  static std::unique_ptr<TIcon> icon;
-  return icon;
-}
 
 // Far more than any settings file needs; a larger file is refused, not read.
 constexpr size_t kMaxSettingsFile = 1024 * 1024;
 
-bool IsExistingFile(const std::string& Path) {
-  DWORD attr = GetFileAttributesA(Path.c_str());
-  return attr != INVALID_FILE_ATTRIBUTES && !(attr & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-void Note(const std::string& Text) { OutputDebugStringA(("Project Zint: " + Text + "\n").c_str()); }
-
-// The window and the application's hidden window both carry the icon, so the task
-// bar and the window's frame show it.
-void ApplyApplicationIcon(TForm& Form, const std::string& Path) {
-  auto icon = std::make_unique<TIcon>();
-  icon->LoadFromFile(Path);
-  for (HWND w : {Form.Handle(), Application ? Application->UtilityWindow() : nullptr}) {
-    if (!w) continue;
-    SendMessageA(w, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon->Handle()));
-    SendMessageA(w, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon->Handle()));
+// Runs one branding step: a file the step cannot use is noted and the next steps run.
+template <class F>
+void BrandingStep(const char* What, F&& Step) {
+  try {
+    Step();
+  } catch (...) {
+    BrandingNote(std::string(What) + ": " + ExceptionMessage(std::current_exception()));
   }
-  IconHolder() = std::move(icon);  // the old icon goes only once nothing shows it
 }
 
 }  // namespace
-
-TIcon* ApplicationIcon() { return IconHolder().get(); }
 
 void TfrmMain::LoadBranding() {
   RegisterBrandingPictureFormats();
@@ -71,40 +47,70 @@ void TfrmMain::LoadBranding() {
     imgBanner->SetCursor(crHandPoint);
     gifBanner->SetCursor(crHandPoint);
   }
+  BrandingStep("banner not shown", [&] {
+    try {
+      LoadBanner(folder, choice.BannerIndex);
+    } catch (...) {
+      panBanner->Hide();
+      gifBanner->SetAnimate(false);
+      throw;
+    }
+  });
 
-  // The picture is read straight from its "dbimg" file, its kind taken from the
-  // configured name, so the folder never holds a renamed file (a crash or a
-  // read-only folder would otherwise leave it behind or lose the picture).
+  BrandingStep("links not shown", [&] { ShowLinks(choice); });
+
+  BrandingStep("skin not applied", [&] {
+    if (IsExistingFile(folder + BrandingSkinFileName))
+      ApplyReplacementSkin(folder + BrandingSkinFileName);
+  });
+
+  if (!settings.IconPath.empty()) IconPath = settings.IconPath;
+  BrandingStep("icon not loaded", [&] {
+    if (IconPath.empty()) return;
+    const std::string icon = folder + ExtractFileNameAny(IconPath);
+    if (IsExistingFile(icon)) ApplyApplicationIcon(*this, icon);
+  });
+}
+
+// The picture is read straight from its "dbimg" file, its kind taken from the
+// configured name, so the folder never holds a renamed file (a crash or a read-only
+// folder would otherwise leave it behind or lose the picture). Throws when the banner
+// cannot be shown.
+void TfrmMain::LoadBanner(const std::string& Folder, int BannerIndex) {
   const std::string source =
-      BannerPath.empty() ? std::string() : folder + BannerPictureFileName(choice.BannerIndex);
+      BannerPath.empty() ? std::string() : Folder + BannerPictureFileName(BannerIndex);
   if (source.empty() || !IsExistingFile(source)) {
     panBanner->Hide();
-  } else {
-    try {
-      if (IsGifBannerName(BannerPath)) {
-        gifBanner->Show();
-        imgBanner->Hide();
-        gifBanner->LoadFromFile(source);
-        if (gifBanner->Image().Empty()) throw EInvalidGraphic("GIF image has no frames");
-        panBanner->SetHeight(gifBanner->Height() + 10);
-      } else {
-        gifBanner->Hide();
-        imgBanner->Show();
-        LoadPictureAs(imgBanner->Picture(), source, ExtractFileExtLower(BannerPath));
-        if (imgBanner->Picture().Graphic()->Empty()) throw EInvalidGraphic("picture is empty");
-        panBanner->SetHeight(imgBanner->Height() + 10);
-      }
-    } catch (const std::exception& e) {
-      // A broken banner is the distributor's problem, not the user's: start without it.
-      Note("banner not shown: " + std::string(e.what()));
-      panBanner->Hide();
-    }
+    return;
   }
+  TControl* shown;
+  if (IsGifBannerName(BannerPath)) {
+    gifBanner->Show();
+    imgBanner->Hide();
+    gifBanner->LoadFromFile(source);
+    if (gifBanner->Image().Empty()) throw EInvalidGraphic("GIF image has no frames");
+    shown = gifBanner;
+  } else {
+    gifBanner->Hide();
+    imgBanner->Show();
+    LoadPictureAs(imgBanner->Picture(), source, ExtractFileExtLower(BannerPath));
+    if (imgBanner->Picture().Graphic()->Empty()) throw EInvalidGraphic("picture is empty");
+    shown = imgBanner;
+  }
+  // The panel takes the picture's height; a picture taller than a third of the window
+  // would push the project list and the tasks out of view, so it is not shown.
+  const int height = shown->Height() + 10;
+  if (height > ClientHeight() / 3)
+    throw EInvalidGraphic("picture is " + std::to_string(shown->Height()) +
+                          " pixels high, too high for the window");
+  panBanner->SetHeight(height);
+}
 
-  Link1URL = choice.Link1URL;
-  Link1Name = choice.Link1Name;
-  Link2URL = choice.Link2URL;
-  Link2Name = choice.Link2Name;
+void TfrmMain::ShowLinks(const TBrandingChoice& Choice) {
+  Link1URL = Choice.Link1URL;
+  Link1Name = Choice.Link1Name;
+  Link2URL = Choice.Link2URL;
+  Link2Name = Choice.Link2Name;
   lblLink1URL->SetCaption(Link1Name);
   lblLink1URL->URL = Link1URL;
   lblLink2URL->SetCaption(Link2Name);
@@ -114,21 +120,6 @@ void TfrmMain::LoadBranding() {
   const int rightEdge = panLinks->Width() - lblLink1URL->Left();
   if (lblLink2URL->Left() + lblLink2URL->Width() > rightEdge)
     lblLink2URL->SetLeft(rightEdge - lblLink2URL->Width());
-
-  if (IsExistingFile(folder + BrandingSkinFileName))
-    ApplyReplacementSkin(folder + BrandingSkinFileName);
-
-  if (!settings.IconPath.empty()) IconPath = settings.IconPath;
-  if (!IconPath.empty()) {
-    const std::string icon = folder + ExtractFileNameAny(IconPath);
-    if (IsExistingFile(icon)) {
-      try {
-        ApplyApplicationIcon(*this, icon);
-      } catch (const std::exception& e) {
-        Note("icon not loaded: " + std::string(e.what()));
-      }
-    }
-  }
 }
 
 // ---------------------------------------------------------------------------
