@@ -32,7 +32,8 @@ function(zint_add_fuzz name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
   set(args)
   if(ZINT_HAVE_LIBFUZZER)
-    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    # The libraries carry coverage already (-fsanitize=fuzzer-no-link); this adds
+    # libFuzzer's driver. An input that takes over a second is a finding.
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     set(workdir ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
     file(MAKE_DIRECTORY ${workdir})
@@ -41,7 +42,7 @@ function(zint_add_fuzz name)
       list(APPEND args ${A_CORPUS})
     endif()
     add_test(NAME ${name} COMMAND ${name} -max_total_time=${A_SECONDS} -max_len=65536
-             -rss_limit_mb=2048 -timeout=10 -print_final_stats=0 ${args})
+             -rss_limit_mb=2048 -timeout=1 -print_final_stats=0 ${args})
   else()
     target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
     add_test(NAME ${name} COMMAND ${name} ${A_CORPUS})

@@ -3,25 +3,38 @@
 # Idempotent: packages already present are skipped quickly.
 set -euo pipefail
 
-need=()
-pkgs=(g++-mingw-w64-i686 libz-mingw-w64-dev wine wine32:i386 xvfb xauth fonts-liberation
-      cmake ninja-build g++ googletest libgtest-dev libbenchmark-dev libgif-dev
-      clang libclang-rt-14-dev imagemagick locales binutils-mingw-w64-i686 zlib1g-dev dpkg-dev)
-for p in "${pkgs[@]}"; do
-  dpkg -s "$p" >/dev/null 2>&1 || need+=("$p")
-done
-if ((${#need[@]})); then
+pkgs=(g++-mingw-w64-i686 libz-mingw-w64-dev wine wine32:i386 fonts-wine xvfb xauth
+      fonts-liberation cmake ninja-build g++ googletest libgtest-dev libgmock-dev
+      libbenchmark-dev libgif-dev libjpeg-dev clang imagemagick locales
+      binutils-mingw-w64-i686 zlib1g-dev dpkg-dev python3)
+
+# Installs the packages of the arguments that are not installed yet.
+install_missing() {
+  local need=() p
+  for p in "$@"; do
+    dpkg -s "$p" >/dev/null 2>&1 || need+=("$p")
+  done
+  ((${#need[@]})) || return 0
   if [ "$(id -u)" -ne 0 ]; then
     echo "setup: missing packages ${need[*]}; run as root" >&2
     exit 1
   fi
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
     dpkg --add-architecture i386
+    apt_updated=
   fi
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
+  if [ -z "${apt_updated:-}" ]; then
+    apt-get update -qq
+    apt_updated=1
+  fi
   apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
-fi
+}
+install_missing "${pkgs[@]}"
+# The sanitizer runtime comes in a package named after clang's major version: take
+# the one of the clang that is installed, whatever Debian's release made it.
+clang_major="$(clang -dumpversion | cut -d. -f1)"
+install_missing "libclang-rt-${clang_major}-dev"
 
 # Wine takes the short date format from LANG; en_US gives M/d/yyyy.
 if ! locale -a 2>/dev/null | grep -qi '^en_US.utf8$'; then

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Makes the project's own Wine prefix once: 32-bit, no crash debugger, fonts that resolve.
+# Dialogs are laid out for "MS Sans Serif" and Tahoma: Wine's own faces of those names
+# (Debian's fonts-wine) have their metrics, so they are not substituted; Arial, Courier
+# New and Times New Roman become the metric-compatible Liberation faces.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
-stamp="$WINEPREFIX/.zint-prefix-v2"
+stamp="$WINEPREFIX/.zint-prefix-v3"
 [ -f "$stamp" ] && exit 0
 wineserver -k 2>/dev/null || true
 rm -rf "$WINEPREFIX"
@@ -26,10 +29,8 @@ REGEDIT4
 
 [HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]
 "Arial"="Liberation Sans"
-"MS Sans Serif"="Liberation Sans"
-"MS Shell Dlg"="Liberation Sans"
-"MS Shell Dlg 2"="Liberation Sans"
-"Tahoma"="Liberation Sans"
+"MS Shell Dlg"="MS Sans Serif"
+"MS Shell Dlg 2"="Tahoma"
 "Courier New"="Liberation Mono"
 "Times New Roman"="Liberation Serif"
 REG

@@ -5,6 +5,7 @@ Usage: check_debug_data.py <vkdata> <exe> <source-root> <tool-prefix>
 Samples addresses inside the program's own test sources and checks that the embedded
 data names the same file, procedure and line as addr2line does.
 """
+import os
 import random
 import re
 import subprocess
@@ -51,6 +52,7 @@ failures = []
 for a, func, loc in zip(addrs, demangled, raw[1::2]):
     loc = re.sub(r' \(discriminator \d+\)$', '', loc)
     path, _, line = loc.rpartition(':')
+    path = os.path.normpath(path)  # 'build/../tests/x.cpp' from a relative compile
     mine = ours.get(a)
     if not mine or len(mine) < 4:
         failures.append('%x: not resolved (addr2line: %s %s)' % (a, func, loc))

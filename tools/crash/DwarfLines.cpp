@@ -1,5 +1,6 @@
 #include "DwarfLines.h"
 
+#include <filesystem>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -114,9 +115,11 @@ struct TAddrInfo {
 };
 
 // "/build/./x/y.c" -> "/build/x/y.c"
-std::string CleanPath(std::string p) {
-    for (size_t at; (at = p.find("/./")) != std::string::npos;) p.erase(at, 2);
-    return p;
+// "a/./b" and "a/x/../b" become "a/b": a compiler run from the build folder on a
+// relative source path (a compiler cache does that) records "build/../src/x.cpp".
+std::string CleanPath(const std::string& p) {
+    if (p.empty()) return p;
+    return std::filesystem::path(p).lexically_normal().generic_string();
 }
 
 // Function and full source path of each address, as addr2line reports them (objdump
@@ -167,11 +170,11 @@ std::map<uint32_t, TAddrInfo> AddressInfo(const TDebugSource& src, const std::ve
 bool UnderRoot(const TDebugSource& src, const std::string& file) {
     std::string root = src.SourceRoot;
     if (!root.empty() && root.back() != '/') root += '/';
-    return !root.empty() && file.rfind(root, 0) == 0;
+    return !root.empty() && CleanPath(file).rfind(root, 0) == 0;
 }
 
 std::string UnitName(const TDebugSource& src, const std::string& file) {
-    std::string name = file;
+    std::string name = CleanPath(file);
     std::string root = src.SourceRoot;
     if (!root.empty() && root.back() != '/') root += '/';
     if (!root.empty() && name.rfind(root, 0) == 0) name = name.substr(root.size());
