@@ -12,6 +12,7 @@
 #include "dialogs/FTask.h"
 #include "skin/lwSkinData_win.h"
 #include "store/UStoreFile.h"
+#include "ui/SafeFile.h"
 #include "store/UUtils.h"
 
 TfrmMain* frmMain = nullptr;
@@ -420,7 +421,7 @@ void TfrmMain::LoadDataFile(const char* FileName, F&& Load) {
   } catch (const EStoreError& e) {
     UnreadDataFiles.push_back({FileName, e.what()});
   } catch (...) {
-    UnreadDataFiles.push_back({FileName, StoreFileError("read", ExeFolder() + FileName, "")});
+    UnreadDataFiles.push_back({FileName, FileErrorText("read", ExeFolder() + FileName, "")});
     Application->HandleException(this);
   }
 }

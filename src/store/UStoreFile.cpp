@@ -42,7 +42,7 @@ bool ReadStoreFileLines(const std::string& Path, const std::function<void(std::s
   if (!f.Open()) return false;
   // Refused before reading: a file over the limit that begins with a NUL would
   // otherwise pass as an empty one.
-  if (f.Size() > MaxStoreFileSize) throw EStoreError(StoreFileError("read", Path, "The file is too large"));
+  if (f.Size() > MaxStoreFileSize) throw EStoreError(FileErrorText("read", Path, "The file is too large"));
   unsigned long long total = 0;
   ForEachLineInBlocks(
       [&](char* buffer, size_t count) {
