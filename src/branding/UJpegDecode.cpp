@@ -1,5 +1,6 @@
 #include "branding/UJpegDecode.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -32,7 +33,8 @@ void OnMessage(j_common_ptr, int) {}  // warnings are not shown anywhere
 // Returns 0 on success, 1 after a libjpeg error, 2 for a picture too large.
 int Decode(jpeg_decompress_struct* Info, TJpegError* Err, const uint8_t* Data, size_t Size,
            uint8_t* Row, uint32_t* volatile* OutPixels, int* OutW, int* OutH,
-           void* (*Allocate)(void* Ctx, uint64_t Count, size_t RowBytes), void* Ctx) {
+           void* (*Allocate)(void* Ctx, uint64_t Count, size_t RowBytes), void* Ctx,
+           uint64_t MaxPixels) {
   Info->err = jpeg_std_error(&Err->Mgr);
   Err->Mgr.error_exit = OnError;
   Err->Mgr.emit_message = OnMessage;
@@ -45,7 +47,7 @@ int Decode(jpeg_decompress_struct* Info, TJpegError* Err, const uint8_t* Data, s
   Info->out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
   jpeg_calc_output_dimensions(Info);
   uint64_t count = uint64_t(Info->output_width) * Info->output_height;
-  if (Info->output_width == 0 || Info->output_height == 0 || count > MaxJpegPixels) return 2;
+  if (Info->output_width == 0 || Info->output_height == 0 || count > MaxPixels) return 2;
   size_t rowBytes = size_t(Info->output_width) * size_t(Info->output_components);
   void* mem = Allocate(Ctx, count, rowBytes);
   if (!mem) return 2;
@@ -98,7 +100,8 @@ void* AllocateScratch(void* Ctx, uint64_t Count, size_t RowBytes) {
 
 }  // namespace
 
-bool DecodeJpeg(const uint8_t* Data, size_t Size, TJpegPixels& Out, std::string& Error) {
+bool DecodeJpeg(const uint8_t* Data, size_t Size, TJpegPixels& Out, std::string& Error,
+                uint64_t MaxPixels) {
   Out = TJpegPixels();
   if (!Data || Size == 0) {
     Error = "JPEG image is empty";
@@ -112,7 +115,8 @@ bool DecodeJpeg(const uint8_t* Data, size_t Size, TJpegPixels& Out, std::string&
   TScratch scratch{&pixels};
   uint32_t* volatile outPixels = nullptr;
   int w = 0, h = 0;
-  int rc = Decode(&info, &err, Data, Size, nullptr, &outPixels, &w, &h, AllocateScratch, &scratch);
+  int rc = Decode(&info, &err, Data, Size, nullptr, &outPixels, &w, &h, AllocateScratch, &scratch,
+                  std::min(MaxPixels, MaxJpegPixels));
   jpeg_destroy_decompress(&info);
   if (rc == 1) {
     Error = std::string("JPEG image is not valid: ") + err.Message;

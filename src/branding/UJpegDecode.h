@@ -17,5 +17,7 @@ inline constexpr uint64_t MaxJpegPixels = 16u * 1024u * 1024u;
 
 // Decodes a whole JPEG file held in memory (any size, any bytes). Greyscale, RGB,
 // YCbCr and CMYK/YCCK pictures are accepted. Returns false with Error set for
-// content that is not a picture it can show; Out is then empty.
-bool DecodeJpeg(const uint8_t* Data, size_t Size, TJpegPixels& Out, std::string& Error);
+// content that is not a picture it can show; Out is then empty. MaxPixels lowers the
+// size limit (the fuzz target keeps each input's decoding short with it).
+bool DecodeJpeg(const uint8_t* Data, size_t Size, TJpegPixels& Out, std::string& Error,
+                uint64_t MaxPixels = MaxJpegPixels);
