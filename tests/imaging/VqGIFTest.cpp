@@ -248,11 +248,12 @@ TEST(GIFLoad, UnknownExtensionFails) {
     char expected[64];
     std::snprintf(expected, sizeof expected, "Undefined GIF extension: %.2x", label);
     EXPECT_EQ(LoadError(w.Finish()), expected);
-    // The frames read before the failure stay.
+    // A failed load leaves nothing half-read behind.
     TGIFImage gif;
     const Bytes data = w.Finish();
     EXPECT_THROW(gif.LoadGIF(data.data(), data.size()), EGIFError);
-    EXPECT_EQ(gif.FrameCount(), 1);
+    EXPECT_TRUE(gif.Empty());
+    EXPECT_EQ(gif.FrameIndex(), -1);
   }
 }
 
@@ -371,25 +372,45 @@ TEST(GIFDecode, FrameGeometry) {
   EXPECT_EQ(gif.GetFrameBitmap(0).Pixels, zero.pixels);
   EXPECT_FALSE(gif.Frames()[0].Corrupted);
 
-  // A frame reaching past the logical screen keeps all its pixels but is flagged.
-  GifWriter::Image out = Img(6, 5, 4);
-  out.left = 3;
-  gif = Load(GifWriter(6, 5, gifw::Palette(4)).Frame(out).Finish());
-  EXPECT_TRUE(gif.Frames()[0].Corrupted);
-  EXPECT_EQ(gif.GetFrameBitmap(0).Pixels, out.pixels);
+  // A frame reaching past the logical screen is flagged and only its part on the
+  // screen is decoded, interlaced or not.
+  for (bool interlaced : {false, true}) {
+    GifWriter::Image out = Img(6, 9, 4);
+    out.left = 3;
+    out.top = 1;
+    out.interlaced = interlaced;
+    gif = Load(GifWriter(6, 5, gifw::Palette(4)).Frame(out).Finish());
+    EXPECT_TRUE(gif.Frames()[0].Corrupted);
+    const TGIFBitmap& bmp = gif.GetFrameBitmap(0);
+    ASSERT_EQ(bmp.Width, 3);
+    ASSERT_EQ(bmp.Height, 4);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 3; ++x)
+        EXPECT_EQ(bmp.Pixels[size_t(y) * 3 + x], out.pixels[size_t(y) * 6 + x]) << x << y << interlaced;
+  }
+  // Entirely off the screen: nothing to decode.
+  GifWriter::Image away = Img(4, 4, 5);
+  away.left = 7;
+  gif = Load(GifWriter(6, 5, gifw::Palette(4)).Frame(away).Finish());
+  EXPECT_TRUE(gif.GetFrameBitmap(0).Pixels.empty());
 }
 
-TEST(GIFDecode, AbsurdFrameSizeIsCapped) {
+TEST(GIFDecode, WideFrameRowsAreCapped) {
+  // Rows are decoded at the frame's width even when the screen is narrow; past the
+  // row budget the rest stays index 0 and the frame counts as damaged.
   GifWriter::Image huge;
   huge.width = huge.height = 65535;
   Bytes data{2};
   const Bytes blocks = gifw::SubBlocks(gifw::PackCodes({4, 1, 1, 1, 5}, 2));
   data.insert(data.end(), blocks.begin(), blocks.end());
-  TGIFImage gif = Load(GifWriter(65535, 65535, gifw::Palette(4)).FrameRaw(huge, data).Finish());
+  const Bytes file = GifWriter(256, 256, gifw::Palette(4)).FrameRaw(huge, data).Finish();
+  TGIFImage gif;
+  gif.MaxFramePixels = 65535 * 10;
+  gif.LoadGIF(file.data(), file.size());
   const TGIFBitmap& bmp = gif.GetFrameBitmap(0);
-  EXPECT_EQ(bmp.Width, 65535);
-  EXPECT_EQ(size_t(bmp.Height), GIFMaxFramePixels / 65535);
-  EXPECT_EQ(bmp.Pixels.size(), size_t(bmp.Width) * bmp.Height);
+  EXPECT_EQ(bmp.Width, 256);
+  EXPECT_EQ(bmp.Height, 256);
+  EXPECT_EQ(bmp.RowsReached, 1);
   EXPECT_EQ(bmp.Pixels[2], 1);
   EXPECT_EQ(bmp.Pixels[3], 0);
   EXPECT_TRUE(gif.Frames()[0].Corrupted);
