@@ -90,6 +90,7 @@ void TVqGIFAnimator::LoadFromFile(const std::string& FileName) {
 void TVqGIFAnimator::ImageChanged() {
   FComposer.Reset();
   FBufferIndex = -1;
+  FBufferStale = {};
   FFrameIndex = std::max(FImage.FrameIndex(), 0);
   if (FFrameIndex < FImage.FrameCount()) FTimer->SetInterval(FrameDelay(FFrameIndex));
   if (FAutoSize && !FImage.Empty()) SetBounds(FLeft, FTop, FImage.ScreenWidth(), FImage.ScreenHeight());
@@ -105,6 +106,9 @@ unsigned TVqGIFAnimator::FrameDelay(int N) const {
 void TVqGIFAnimator::TimerTick() {
   if (!Showing() || !FParent || !FParent->HandleAllocated() || FImage.FrameCount() < 2) return;
   FFrameIndex = FFrameIndex + 1 >= FImage.FrameCount() ? 0 : FFrameIndex + 1;
+  // Composed here, not only when painted: a step that no paint follows (the control
+  // clipped away) must not turn the next step into a composition from the start.
+  ComposeCurrent();
   FPaintingTick = true;
   try {
     if (OnFrameChanged) OnFrameChanged(this);
@@ -118,6 +122,19 @@ void TVqGIFAnimator::TimerTick() {
   if (!Loop && FFrameIndex == 0) SetAnimate(false);
 }
 
+bool TVqGIFAnimator::ComposeCurrent() {
+  try {
+    FComposer.Compose(FImage, FFrameIndex, ColorToGIFPixel(ColorToRGB(clWindow)));
+  } catch (const EGIFError&) {
+    // A frame without colours cannot be shown; painting must not fail on every redraw.
+    FComposer.Reset();
+    FBufferIndex = -1;
+    return false;
+  }
+  FBufferStale.Unite(FComposer.Changed());
+  return true;
+}
+
 void TVqGIFAnimator::Paint() {
   TCanvas& canvas = Canvas();
   // The parent paints its background and earlier controls into the same off-screen
@@ -127,29 +144,45 @@ void TVqGIFAnimator::Paint() {
     canvas.FillRect(ClientRect());
   }
   if (FImage.Empty() || FImage.ScreenWidth() < 1 || FImage.ScreenHeight() < 1) return;
+  if (!ComposeCurrent()) return;
+  const TGIFScreen& screen = FComposer.Screen();
+  if (screen.Pixels.empty()) return;
+  if (FBufferIndex < 0 || FBuffer.Width() != screen.Width || FBuffer.Height() != screen.Height) {
+    GIFPixelsToBitmap(screen.Pixels.data(), screen.Width, screen.Height, FBuffer);
+  } else if (FBufferIndex != FComposer.CachedIndex()) {
+    GIFPixelsToBitmapRect(screen.Pixels.data(), screen.Width, FBufferStale, FBuffer);
+  }
+  FBufferIndex = FComposer.CachedIndex();
+  FBufferStale = {};
 
-  const TGIFScreen* screen;
-  try {
-    screen = &FComposer.Compose(FImage, FFrameIndex, ColorToGIFPixel(ColorToRGB(clWindow)));
-  } catch (const EGIFError&) {
-    // A frame without colours cannot be shown; painting must not fail on every redraw.
-    FComposer.Reset();
-    return;
-  }
-  if (screen->Pixels.empty()) return;
-  if (FBufferIndex != FComposer.CachedIndex()) {
-    GIFPixelsToBitmap(screen->Pixels.data(), screen->Width, screen->Height, FBuffer);
-    FBufferIndex = FComposer.CachedIndex();
-  }
   TRect target;
   if (FStretch)
     target = ClientRect();
   else if (FCenter)
-    target = Bounds((ClientWidth() - screen->Width) / 2, (ClientHeight() - screen->Height) / 2,
-                    screen->Width, screen->Height);
+    target = Bounds((ClientWidth() - screen.Width) / 2, (ClientHeight() - screen.Height) / 2,
+                    screen.Width, screen.Height);
   else
-    target = Bounds(0, 0, screen->Width, screen->Height);
-  FBuffer.Transparent = screen->TransparentColor.has_value() && FTransparent;
-  if (FBuffer.Transparent) FBuffer.TransparentColor = GIFPixelToColor(*screen->TransparentColor);
-  FBuffer.Draw(canvas, target);
+    target = Bounds(0, 0, screen.Width, screen.Height);
+  const bool transparent = screen.TransparentColor.has_value() && FTransparent;
+  FBuffer.Transparent = transparent;
+  if (transparent) FBuffer.TransparentColor = GIFPixelToColor(*screen.TransparentColor);
+  if (FStretch) {
+    FBuffer.Draw(canvas, target);
+    return;
+  }
+  // Only the part inside the clip (the parent's visible, invalid area) is drawn: a
+  // picture far larger than the window costs no more than the window.
+  RECT clip;
+  if (GetClipBox(canvas.Handle(), &clip) == ERROR) clip = {target.Left, target.Top, target.Right, target.Bottom};
+  const RECT whole{target.Left, target.Top, target.Right, target.Bottom};
+  RECT part;
+  if (!IntersectRect(&part, &whole, &clip)) return;
+  const int w = part.right - part.left, h = part.bottom - part.top;
+  const int sx = part.left - target.Left, sy = part.top - target.Top;
+  HDC src = FBuffer.Canvas().Handle();
+  if (transparent)
+    TransparentBlt(canvas.Handle(), part.left, part.top, w, h, src, sx, sy, w, h,
+                   ColorToRGB(FBuffer.TransparentColor));
+  else
+    BitBlt(canvas.Handle(), part.left, part.top, w, h, src, sx, sy, SRCCOPY);
 }

@@ -47,6 +47,8 @@ class TGIFComposer {
   // then forgotten.
   const TGIFScreen& Compose(TGIFImage& image, int n, uint32_t windowColor);
 
+  // The last composition (empty before the first).
+  const TGIFScreen& Screen() const { return Screen_; }
   int CachedIndex() const { return CachedIndex_; }
   // Frames drawn by the last Compose (1 for a step to the next frame).
   int FramesDrawn() const { return FramesDrawn_; }

@@ -136,9 +136,10 @@ TEST(GIFCompose, StepsMatchFreshCompositions) {
           const TGIFRect& r = stepping.Changed();
           for (int y = 0; y < s.Height; ++y)
             for (int x = 0; x < s.Width; ++x)
-              if (x < r.Left || x >= r.Right || y < r.Top || y >= r.Bottom)
+              if (x < r.Left || x >= r.Right || y < r.Top || y >= r.Bottom) {
                 ASSERT_EQ(stepped[size_t(y) * s.Width + x], before[size_t(y) * s.Width + x])
                     << seq << " " << n << " " << x << "," << y;
+              }
         }
         before = stepped;
       }
