@@ -330,14 +330,15 @@ class TGIFReader {
 // TGIFImage
 
 void TGIFImage::Clear() {
-  Frames_.clear();
+  // Swapped out rather than cleared, so that a refused file keeps no capacity.
+  std::vector<TGIFFrame>().swap(Frames_);
+  std::vector<std::string>().swap(Comment_);
   ScreenWidth_ = ScreenHeight_ = 0;
   ColorTable_ = TGIFColorTable{};
   BitsPerPixel_ = 0;
   BackgroundColor_.reset();
   Looping_ = false;
   RepeatCount_ = 1;
-  Comment_.clear();
   Version_ = 0;
   FrameIndex_ = -1;
 }

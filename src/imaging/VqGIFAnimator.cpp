@@ -7,6 +7,12 @@
 namespace {
 constexpr unsigned kMinDelay = 50;
 constexpr unsigned kMaxDelay = 10000;
+// A tick's work is one step on the logical screen (at most 4096 x 4096 pixels, a
+// few passes). A step that large keeps its frame on screen longer, so that the
+// animation takes a small share of the user-interface thread even on a slow
+// machine: one millisecond per this many pixels of work (decoded, drawn, copied).
+// A banner's steps (tens of thousands of pixels) stay far below the shortest delay.
+constexpr size_t kStepPixelsPerMs = 100000;
 }  // namespace
 
 TVqGIFAnimator::TVqGIFAnimator(TComponent* AOwner) : TGraphicControl(AOwner) {
@@ -108,7 +114,11 @@ void TVqGIFAnimator::TimerTick() {
   FFrameIndex = FFrameIndex + 1 >= FImage.FrameCount() ? 0 : FFrameIndex + 1;
   // Composed here, not only when painted: a step that no paint follows (the control
   // clipped away) must not turn the next step into a composition from the start.
-  ComposeCurrent();
+  size_t work = 0;
+  if (ComposeCurrent()) {
+    const TGIFRect& changed = FComposer.Changed();
+    work = FComposer.Work() + size_t(changed.Right - changed.Left) * (changed.Bottom - changed.Top);
+  }
   FPaintingTick = true;
   try {
     if (OnFrameChanged) OnFrameChanged(this);
@@ -118,7 +128,7 @@ void TVqGIFAnimator::TimerTick() {
     throw;
   }
   FPaintingTick = false;
-  FTimer->SetInterval(FrameDelay(FFrameIndex));
+  FTimer->SetInterval(std::max(FrameDelay(FFrameIndex), static_cast<unsigned>(work / kStepPixelsPerMs)));
   if (!Loop && FFrameIndex == 0) SetAnimate(false);
 }
 

@@ -48,7 +48,9 @@ class TVqGIFAnimator : public TGraphicControl {
 
   // One timer tick: the next frame, composed and painted at once. Its work is one
   // frame's step on the logical screen and the copy of the part that changed; the
-  // screen outside the parent's visible area is never drawn. Public for tests.
+  // screen outside the parent's visible area is never drawn. The next tick comes
+  // after the frame's delay, or later after a step of millions of pixels. Public
+  // for tests.
   void TimerTick();
   TTimer* Timer() const { return FTimer; }
 

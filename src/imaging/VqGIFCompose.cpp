@@ -19,6 +19,7 @@ void TGIFComposer::Reset() {
   CachedIndex_ = -1;
   FramesDrawn_ = 0;
   Changed_ = {};
+  Work_ = 0;
   Saved_ = {};
   SavedRect_ = {};
   HaveSaved_ = false;
@@ -27,6 +28,7 @@ void TGIFComposer::Reset() {
 const TGIFScreen& TGIFComposer::Compose(TGIFImage& image, int n, uint32_t windowColor) {
   FramesDrawn_ = 0;
   Changed_ = {};
+  Work_ = 0;
   if (image.Empty() || image.ScreenWidth() <= 0 || image.ScreenHeight() <= 0) {
     Reset();
     return Screen_;
@@ -78,6 +80,7 @@ void TGIFComposer::Rebuild(TGIFImage& image, int n, uint32_t windowColor) {
   Screen_.Height = height;
   Screen_.Pixels.assign(size_t(width) * height, Background_);
   Changed_ = {0, 0, width, height};
+  Work_ += Screen_.Pixels.size();
 
   // The latest frame that covers the whole screen and leaves nothing of the earlier
   // ones visible: drawing can start there. An earlier frame that asks for the
@@ -112,8 +115,11 @@ TGIFRect TGIFComposer::FrameRect(const TGIFFrame& frame) const {
 }
 
 void TGIFComposer::DrawFrame(TGIFImage& image, int index) {
-  const TGIFBitmap& bmp = image.GetFrameBitmap(index);
   const TGIFFrame& frame = image.Frames()[index];
+  const bool decoding = !frame.Decoded();
+  const TGIFBitmap& bmp = image.GetFrameBitmap(index);
+  // Decoding costs what the data reaches; the rest of the bitmap is one clear.
+  if (decoding) Work_ += size_t(bmp.Width) * bmp.RowsReached;
   ++FramesDrawn_;
   const int cols = std::min(bmp.Width, Screen_.Width - frame.Left);
   const int rows = std::min(bmp.Height, Screen_.Height - frame.Top);
@@ -122,6 +128,7 @@ void TGIFComposer::DrawFrame(TGIFImage& image, int index) {
   for (size_t i = 0; i < bmp.Palette.size(); ++i) lut[i] = GIFPixel(bmp.Palette[i]);
   const int transparent = frame.TransparentIndex;
   const int reached = std::clamp(bmp.RowsReached, 0, rows);
+  Work_ += size_t(cols) * reached;
   for (int y = 0; y < reached; ++y) {
     const uint8_t* src = bmp.Pixels.data() + size_t(y) * bmp.Width;
     uint32_t* dst = Screen_.Pixels.data() + size_t(frame.Top + y) * Screen_.Width + frame.Left;
@@ -146,6 +153,7 @@ void TGIFComposer::FillRect(const TGIFRect& r, uint32_t color) {
     uint32_t* dst = Screen_.Pixels.data() + size_t(y) * Screen_.Width;
     std::fill(dst + r.Left, dst + r.Right, color);
   }
+  Work_ += size_t(r.Right - r.Left) * (r.Bottom - r.Top);
   Changed_.Unite(r);
 }
 
@@ -155,6 +163,7 @@ void TGIFComposer::SaveUnder(const TGIFFrame& frame) {
   Saved_.clear();
   if (SavedRect_.Empty()) return;
   const int w = SavedRect_.Right - SavedRect_.Left;
+  Work_ += size_t(w) * (SavedRect_.Bottom - SavedRect_.Top);
   Saved_.resize(size_t(w) * (SavedRect_.Bottom - SavedRect_.Top));
   for (int y = SavedRect_.Top; y < SavedRect_.Bottom; ++y) {
     const uint32_t* src = Screen_.Pixels.data() + size_t(y) * Screen_.Width + SavedRect_.Left;
@@ -165,6 +174,7 @@ void TGIFComposer::SaveUnder(const TGIFFrame& frame) {
 void TGIFComposer::RestoreSaved() {
   if (SavedRect_.Empty()) return;
   const int w = SavedRect_.Right - SavedRect_.Left;
+  Work_ += size_t(w) * (SavedRect_.Bottom - SavedRect_.Top);
   for (int y = SavedRect_.Top; y < SavedRect_.Bottom; ++y) {
     uint32_t* dst = Screen_.Pixels.data() + size_t(y) * Screen_.Width + SavedRect_.Left;
     std::copy_n(Saved_.begin() + size_t(y - SavedRect_.Top) * w, w, dst);

@@ -55,6 +55,9 @@ class TGIFComposer {
   // The part of the screen the last Compose changed: the whole screen after a
   // rebuild, empty when the frame was already composed.
   const TGIFRect& Changed() const { return Changed_; }
+  // Pixels the last Compose decoded, drawn, filled, saved or put back: the measure
+  // of its work.
+  size_t Work() const { return Work_; }
 
  private:
   void Rebuild(TGIFImage& image, int n, uint32_t windowColor);
@@ -69,6 +72,7 @@ class TGIFComposer {
   int CachedIndex_ = -1;
   int FramesDrawn_ = 0;
   TGIFRect Changed_;
+  size_t Work_ = 0;
   // The pixels under the cached frame when its disposal asks for them back (3).
   std::vector<uint32_t> Saved_;
   TGIFRect SavedRect_;

@@ -189,6 +189,34 @@ TEST_F(Animator, EachTickPaintsTheWholeComposition) {
   }
 }
 
+// A step of millions of pixels keeps its frame longer than its delay, so the
+// animation cannot fill the user-interface thread; a screen of empty transparent
+// frames costs nothing and keeps its delay.
+TEST_F(Animator, HugeStepsHoldTheirFrameLonger) {
+  form->Show();
+  auto frames = [](bool transparent) {
+    GifWriter out(4096, 2048, kPalette);
+    GifWriter::Image desc;
+    desc.width = 4096;
+    desc.height = 2048;
+    for (int i = 0; i < 3; ++i) out.GraphicControl(5, 1, transparent ? 0 : -1).FrameRaw(desc, {2, 1, 4 | 5 << 3, 0});
+    const Bytes data = out.Finish();
+    TGIFImage g;
+    g.LoadGIF(data.data(), data.size());
+    return g;
+  };
+  gif->SetImage(frames(false));  // every step fills the screen with colour 0
+  gif->TimerTick();
+  EXPECT_EQ(gif->FrameIndex(), 1);
+  EXPECT_GE(gif->Timer()->Interval(), 4096u * 2048 * 2 / 100000);
+  EXPECT_EQ(PaintedAt(3, 3), GIFPixel(kPalette[0]));
+  gif->SetImage(frames(true));
+  gif->TimerTick();
+  gif->TimerTick();
+  EXPECT_EQ(gif->FrameIndex(), 2);
+  EXPECT_EQ(gif->Timer()->Interval(), 50u);
+}
+
 // A file the decoder refuses (here: beyond the frame cap) leaves the control with
 // an empty picture that paints nothing, not the picture it had before.
 TEST_F(Animator, FailedLoadLeavesNoPicture) {
