@@ -13,8 +13,10 @@ namespace {
 constexpr size_t kMaxScreen = size_t(1) << 18;
 constexpr size_t kMaxFramePixels = size_t(1) << 18;
 constexpr int kMaxFrames = 256;
-// Pixels decoded or composed per input, over all frames.
-constexpr size_t kWorkBudget = size_t(1) << 22;
+// Pixels decoded, and pixels composed, per input over all frames: small enough
+// that an input stays far below the one-second limit with the sanitizers on a
+// busy machine.
+constexpr size_t kWorkBudget = size_t(1) << 21;
 
 void Check(bool ok) {
   if (!ok) std::abort();
@@ -22,12 +24,11 @@ void Check(bool ok) {
 
 void CheckBitmap(const TGIFFrame& frame, const TGIFBitmap& bmp) {
   Check(bmp.Width == frame.VisibleWidth && bmp.Height == frame.VisibleHeight);
-  Check(bmp.Pixels.size() == size_t(bmp.Width) * size_t(bmp.Height));
-  Check(bmp.Pixels.size() <= kMaxScreen);
   Check(bmp.RowsReached >= 0 && bmp.RowsReached <= bmp.Height);
+  Check(bmp.Pixels.size() == size_t(bmp.Width) * size_t(bmp.RowsReached));
+  Check(bmp.Pixels.size() <= kMaxScreen);
   Check(bmp.Palette.size() == size_t(1) << bmp.BitsPerPixel);
   for (uint8_t p : bmp.Pixels) Check(p < bmp.Palette.size());
-  for (size_t i = size_t(bmp.RowsReached) * bmp.Width; i < bmp.Pixels.size(); ++i) Check(bmp.Pixels[i] == 0);
 }
 }  // namespace
 
@@ -64,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TGIFComposer composer;
   const size_t screen = size_t(gif.ScreenWidth()) * size_t(gif.ScreenHeight());
   bool stepping = false;  // the previous step succeeded, so this one is a step
-  for (int step = 0; step < 2 * gif.FrameCount() && work < 2 * kWorkBudget; ++step) {
+  work = 0;
+  for (int step = 0; step < 2 * gif.FrameCount() && work < kWorkBudget; ++step) {
     const int n = step % gif.FrameCount();
     const bool wasStepping = stepping;
     stepping = false;

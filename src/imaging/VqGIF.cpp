@@ -409,7 +409,7 @@ const TGIFBitmap& TGIFImage::GetFrameBitmap(int i) {
     // the other frames' pixels.
     size_t held = 0;
     for (const TGIFFrame& f : Frames_) held += f.DecodedPixels();
-    const size_t need = size_t(frame.VisibleWidth) * frame.VisibleHeight;
+    const size_t need = frame.DecodeBound();
     if (held + need > MaxDecodedPixels)
       for (TGIFFrame& f : Frames_)
         if (&f != &frame) f.ReleaseBitmap();

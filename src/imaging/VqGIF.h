@@ -77,15 +77,24 @@ struct TExtension {
 // top-left Width x Height pixels): one byte per pixel, rows top to bottom, no
 // padding. BitsPerPixel is the depth a device bitmap needs (1, 4 or 8); Palette
 // holds 1 << BitsPerPixel entries, grey (128, 128, 128) beyond the frame's colour table.
+// Rows from RowsReached down were not reached by the data: they are index 0 and
+// are not stored, so a frame of little data costs little however large it claims
+// to be.
 struct TGIFBitmap {
   int Width = 0;
   int Height = 0;
   int BitsPerPixel = 8;
   std::vector<TGIFColor> Palette;
-  std::vector<uint8_t> Pixels;  // Width * Height indexes, each below Palette.size()
-  // Rows from here down were not reached by the data and hold index 0 only, so a
-  // player can treat them as one block.
   int RowsReached = 0;
+  std::vector<uint8_t> Pixels;  // Width * RowsReached indexes, each below Palette.size()
+
+  uint8_t At(int x, int y) const { return y < RowsReached ? Pixels[size_t(y) * Width + x] : 0; }
+  // All Width * Height indexes, the rows not stored included.
+  std::vector<uint8_t> AllPixels() const {
+    std::vector<uint8_t> all(Pixels);
+    all.resize(size_t(Width) * Height, 0);
+    return all;
+  }
 };
 
 using TGIFProgress = std::function<void(int percent)>;
@@ -125,6 +134,9 @@ struct TGIFFrame {
   void ReleaseBitmap();
   // Pixels held by the decoded bitmap.
   size_t DecodedPixels() const { return Bitmap_.Pixels.size(); }
+  // The most pixels decoding can hold (the visible part, or less when the data is
+  // too short to fill it).
+  size_t DecodeBound() const;
 
  private:
   TGIFBitmap Bitmap_;

@@ -122,7 +122,7 @@ void TVqGIFAnimator::TimerTick() {
   FPaintingTick = true;
   try {
     if (OnFrameChanged) OnFrameChanged(this);
-    Repaint();
+    RepaintStale();
   } catch (...) {
     FPaintingTick = false;
     throw;
@@ -130,6 +130,35 @@ void TVqGIFAnimator::TimerTick() {
   FPaintingTick = false;
   FTimer->SetInterval(std::max(FrameDelay(FFrameIndex), static_cast<unsigned>(work / kStepPixelsPerMs)));
   if (!Loop && FFrameIndex == 0) SetAnimate(false);
+}
+
+TRect TVqGIFAnimator::PictureRect(int Width, int Height) const {
+  if (FStretch) return ClientRect();
+  if (FCenter) return Bounds((ClientWidth() - Width) / 2, (ClientHeight() - Height) / 2, Width, Height);
+  return Bounds(0, 0, Width, Height);
+}
+
+void TVqGIFAnimator::RepaintStale() {
+  // Only what the composition changed since the last paint is painted again: a
+  // step that changes nothing on screen (a frame of transparent pixels) paints
+  // nothing, and a small frame on a large picture paints its own rectangle.
+  const TGIFScreen& screen = FComposer.Screen();
+  if (FBufferIndex < 0 || FStretch || screen.Pixels.empty()) {
+    Repaint();
+    return;
+  }
+  if (FBufferStale.Empty()) return;
+  const TRect picture = PictureRect(screen.Width, screen.Height);
+  RECT stale{picture.Left + FBufferStale.Left, picture.Top + FBufferStale.Top,
+             picture.Left + FBufferStale.Right, picture.Top + FBufferStale.Bottom};
+  const RECT client{0, 0, ClientWidth(), ClientHeight()};
+  RECT part;
+  if (!IntersectRect(&part, &stale, &client)) {
+    // Nothing of it shows: bring the device bitmap up to date on the next paint.
+    return;
+  }
+  FParent->InvalidateRect(TRect{FLeft + part.left, FTop + part.top, FLeft + part.right, FTop + part.bottom});
+  Update();
 }
 
 bool TVqGIFAnimator::ComposeCurrent() {
@@ -165,14 +194,7 @@ void TVqGIFAnimator::Paint() {
   FBufferIndex = FComposer.CachedIndex();
   FBufferStale = {};
 
-  TRect target;
-  if (FStretch)
-    target = ClientRect();
-  else if (FCenter)
-    target = Bounds((ClientWidth() - screen.Width) / 2, (ClientHeight() - screen.Height) / 2,
-                    screen.Width, screen.Height);
-  else
-    target = Bounds(0, 0, screen.Width, screen.Height);
+  const TRect target = PictureRect(screen.Width, screen.Height);
   const bool transparent = screen.TransparentColor.has_value() && FTransparent;
   FBuffer.Transparent = transparent;
   if (transparent) FBuffer.TransparentColor = GIFPixelToColor(*screen.TransparentColor);

@@ -67,6 +67,10 @@ class TVqGIFAnimator : public TGraphicControl {
   TGIFComposer FComposer;
   // Composes the current frame; false when it cannot be shown.
   bool ComposeCurrent();
+  // Where the picture of Width x Height goes in the client area.
+  TRect PictureRect(int Width, int Height) const;
+  // Paints at once the part of the control that the composition changed.
+  void RepaintStale();
 
   TBitmap FBuffer;
   int FBufferIndex = -1;

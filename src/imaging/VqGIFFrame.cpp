@@ -2,6 +2,7 @@
 #include "imaging/VqGIF.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "imaging/VqGIFErrors.h"
@@ -35,6 +36,15 @@ size_t InterlacedRowsNeeded(int height, int visible) {
   return needed;
 }
 
+// The most pixels `bytes` bytes of LZW data can produce: each code is at least
+// minCodeSize + 1 bits, and a string is at most one longer than the longest before
+// it (and at most 4096 long), so n codes give at most n * min(n, 4096) pixels.
+size_t MaxDecodedFrom(size_t bytes, int minCodeSize) {
+  const size_t codes = bytes * 8 / size_t(minCodeSize + 1) + 1;
+  const size_t longest = std::min<size_t>(codes, 4096);
+  return codes > SIZE_MAX / longest ? SIZE_MAX : codes * longest;
+}
+
 }  // namespace
 
 const TGIFBitmap& TGIFFrame::GetFrameBitmap(const TGIFProgress& progress, size_t maxPixels) {
@@ -52,8 +62,8 @@ const TGIFBitmap& TGIFFrame::GetFrameBitmap(const TGIFProgress& progress, size_t
   bmp.Width = VisibleWidth;
   bmp.Height = VisibleHeight;
   bmp.RowsReached = 0;
+  bmp.Pixels.clear();
   const size_t total = size_t(bmp.Width) * bmp.Height;
-  bmp.Pixels.assign(total, 0);
   Decoded_ = true;
 
   if (ImageData.empty()) {
@@ -75,34 +85,51 @@ const TGIFBitmap& TGIFFrame::GetFrameBitmap(const TGIFProgress& progress, size_t
     Corrupted = true;
   }
   const size_t streamPixels = rows * frameWidth;
+  // The output buffer needs no more whole rows than the data can fill.
+  const size_t reachable = MaxDecodedFrom(ImageData.size() - 1, minCodeSize);
+  const size_t outPixels =
+      std::min(streamPixels, reachable >= streamPixels ? streamPixels
+                                                       : (reachable / frameWidth + 1) * frameWidth);
   const bool direct = !Interlaced && frameWidth == size_t(bmp.Width);
-  std::vector<uint8_t> stream;
-  if (!direct) stream.assign(streamPixels, 0);
-  uint8_t* out = direct ? bmp.Pixels.data() : stream.data();
+  std::vector<uint8_t> stream(outPixels, 0);
+  uint8_t* out = stream.data();
 
   TLZWParams params;
   params.MinCodeSize = minCodeSize;
   params.ColorCount = colorCount;
   params.PaletteSize = paletteSize;
   params.Progress = &progress;
-  TLZWResult r = LZWDecode(ImageData.data() + 1, ImageData.size() - 1, params, out, streamPixels);
+  TLZWResult r = LZWDecode(ImageData.data() + 1, ImageData.size() - 1, params, out, outPixels);
   if (r.BadCode || r.BadIndex || r.Written < streamPixels) Corrupted = true;
 
-  const size_t rowsIn = streamPixels == 0 ? 0 : (r.Written + frameWidth - 1) / frameWidth;
+  const size_t rowsIn = outPixels == 0 ? 0 : (r.Written + frameWidth - 1) / frameWidth;
   if (direct) {
     bmp.RowsReached = static_cast<int>(rowsIn);
+    stream.resize(rowsIn * frameWidth);
+    if (stream.capacity() > 2 * stream.size()) stream.shrink_to_fit();
+    bmp.Pixels = std::move(stream);
     return bmp;
   }
   const std::vector<int> target =
       Interlaced ? InterlaceTargets(FrameHeight, rowsIn) : std::vector<int>();
   for (size_t s = 0; s < rowsIn; ++s) {
     const int t = Interlaced ? target[s] : static_cast<int>(s);
+    if (t < bmp.Height) bmp.RowsReached = std::max(bmp.RowsReached, t + 1);
+  }
+  bmp.Pixels.assign(size_t(bmp.RowsReached) * bmp.Width, 0);
+  for (size_t s = 0; s < rowsIn; ++s) {
+    const int t = Interlaced ? target[s] : static_cast<int>(s);
     if (t >= bmp.Height) continue;
     std::memcpy(bmp.Pixels.data() + size_t(t) * bmp.Width, stream.data() + s * frameWidth,
                 size_t(bmp.Width));
-    bmp.RowsReached = std::max(bmp.RowsReached, t + 1);
   }
   return bmp;
+}
+
+size_t TGIFFrame::DecodeBound() const {
+  const size_t visible = size_t(VisibleWidth) * VisibleHeight;
+  if (ImageData.size() < 2) return 0;
+  return std::min(visible, MaxDecodedFrom(ImageData.size() - 1, std::clamp<int>(ImageData[0], 2, 9)));
 }
 
 void TGIFFrame::ReleaseBitmap() {

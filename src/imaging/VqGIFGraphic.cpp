@@ -24,8 +24,8 @@ void TGIFGraphic::Draw(TCanvas& Canvas, const TRect& R) {
   TGIFFrame& frame = FImage.Frames()[index];
   if (FFrameShown != index) {
     const TGIFBitmap& src = FImage.GetFrameBitmap(index);
-    std::vector<uint32_t> pixels(src.Pixels.size());
-    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = GIFPixel(src.Palette[src.Pixels[i]]);
+    std::vector<uint32_t> pixels(size_t(src.Width) * src.Height, GIFPixel(src.Palette[0]));
+    for (size_t i = 0; i < src.Pixels.size(); ++i) pixels[i] = GIFPixel(src.Palette[src.Pixels[i]]);
     GIFPixelsToBitmap(pixels.data(), src.Width, src.Height, FFrame);
     FFrameShown = index;
   }

@@ -75,6 +75,11 @@ TEST(GIFHostile, BoundedOutcomes) {
            ASSERT_EQ(composer.FramesDrawn(), 1);
            ASSERT_TRUE(composer.Changed().Empty()) << n;
          }
+         // Nothing stored for rows the data never reached: all sixty stay decoded.
+         for (int n = 0; n < 60; ++n) {
+           EXPECT_TRUE(g.Frames()[size_t(n)].Decoded());
+           EXPECT_LE(g.GetFrameBitmap(n).Pixels.size(), 4096u);
+         }
        }},
       {"logical screen above 4096x4096", gifw::EmptyFrames(1, 4097, 4096), "GIF image is too large"},
       {"logical screen 65535x65535, no frame", Header(65535, 65535), "GIF image is too large"},
