@@ -185,6 +185,17 @@ TEST_F(Animator, EachTickPaintsTheWholeComposition) {
         for (int x = 0; x < gif->Width(); ++x)
           ASSERT_EQ(target.ScanLine(y)[x] & 0xFFFFFF, s.Pixels[size_t(y + dy) * 40 + x + dx])
               << "frame " << gif->FrameIndex() << " at " << x << "," << y;
+      // The tick painted the window itself, only where the step changed something:
+      // what the window shows now is the whole composition too.
+      TBitmap shown(gif->Width(), gif->Height());
+      HDC dc = GetDC(form->Handle());
+      BitBlt(shown.Canvas().Handle(), 0, 0, gif->Width(), gif->Height(), dc, gif->Left(), gif->Top(), SRCCOPY);
+      ReleaseDC(form->Handle(), dc);
+      GdiFlush();
+      for (int y = 0; y < gif->Height(); ++y)
+        for (int x = 0; x < gif->Width(); ++x)
+          ASSERT_EQ(shown.ScanLine(y)[x] & 0xFFFFFF, s.Pixels[size_t(y + dy) * 40 + x + dx])
+              << "on screen: frame " << gif->FrameIndex() << " at " << x << "," << y;
     }
   }
 }
