@@ -40,8 +40,9 @@ inline constexpr int GIFMaxFrames = 4096;
 // controls): each costs a small allocation, so a file of empty blocks would
 // otherwise hold many times its own size.
 inline constexpr size_t GIFMaxKeptBlocks = size_t(1) << 16;
-// The logical screen (the picture's size): 4096 x 4096. The composed picture and
-// its device bitmap take 4 bytes per screen pixel, 64 MB at the cap.
+// The logical screen (the picture's size): at most the area of 4096 x 4096. The
+// composed picture and its device bitmap take 4 bytes per screen pixel, 64 MB each
+// at the cap.
 inline constexpr size_t GIFMaxScreenPixels = size_t(1) << 24;
 // Decoding works on whole frame rows, and rows can be 65535 pixels wide even when
 // the screen is narrow: the rows a frame decodes are capped at this many pixels;
