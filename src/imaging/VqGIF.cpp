@@ -1,6 +1,7 @@
 #include "imaging/VqGIF.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <istream>
@@ -15,6 +16,9 @@ using namespace gif_errors;
 const char* const kUnknownVersion = "Unknown GIF image version";
 const char* const kCannotResize = "Cannot change the size of a GIF image";
 const char* const kStreamRead = "Stream read error";
+const char* const kTooLarge = "GIF image is too large";
+const char* const kTooManyFrames = "GIF image has too many frames";
+const char* const kTooManyBlocks = "GIF image has too many blocks";
 
 constexpr uint8_t kExtensionIntroducer = 0x21;
 constexpr uint8_t kImageSeparator = 0x2C;
@@ -49,9 +53,11 @@ uint8_t FixedByte(const TExtension& e, size_t i) {
 
 // Appends text to lines as a string list takes text: split at CR LF, LF or CR,
 // no empty line for a trailing break.
-void AppendLines(std::vector<std::string>& lines, const std::string& text) {
+template <typename Keep>
+void AppendLines(std::vector<std::string>& lines, const std::string& text, Keep keep) {
   size_t start = 0;
   while (start < text.size()) {
+    keep(1);
     size_t end = text.find_first_of("\r\n", start);
     if (end == std::string::npos) {
       lines.push_back(text.substr(start));
@@ -113,20 +119,32 @@ class TGIFReader {
     Image_.ScreenHeight_ = static_cast<int>(Get16(p + 2));
     const int flags = p[4];
     Image_.BitsPerPixel_ = (flags & 7) + 1;
+    if (size_t(Image_.ScreenWidth_) * size_t(Image_.ScreenHeight_) > Image_.MaxScreenPixels)
+      throw EGIFError(kTooLarge);
     if ((flags & 0x80) && !ReadColorTable(flags, Image_.ColorTable_)) return false;
     if (p[5] < Image_.ColorTable_.Count) Image_.BackgroundColor_ = Image_.ColorTable_.Colors[p[5]];
     return true;
   }
 
-  // Reads sub-blocks up to the terminator. False when the data ends first.
-  bool ReadSubBlocks(std::vector<std::string>& blocks) {
+  // Counts blocks that stay in memory after reading; past the cap the file is refused.
+  void Keep(size_t n) {
+    Kept_ += n;
+    if (Kept_ > GIFMaxKeptBlocks) throw EGIFError(kTooManyBlocks);
+  }
+
+  // Reads sub-blocks up to the terminator, keeping at most keepCount of them (the
+  // rest are skipped). False when the data ends first.
+  bool ReadSubBlocks(std::vector<std::string>& blocks, size_t keepCount) {
     for (;;) {
       if (!Has(1)) return false;
       const size_t n = *Take(1);
       if (n == 0) return true;
       if (!Has(n)) return false;
       const char* p = reinterpret_cast<const char*>(Take(n));
-      blocks.emplace_back(p, n);
+      if (blocks.size() < keepCount) {
+        if (keepCount > 1) Keep(1);
+        blocks.emplace_back(p, n);
+      }
     }
   }
 
@@ -152,11 +170,18 @@ class TGIFReader {
       if (!Has(1 + n)) return false;
       ext.Fixed.assign(reinterpret_cast<const char*>(Take(1 + n)), 1 + n);
     }
-    if (!ReadSubBlocks(ext.Data)) return false;
+    // Plain-text extensions are dropped and an application extension needs only its
+    // first sub-block, so only kept extensions hold their data.
+    const bool kept = ext.Kind == TExtensionKind::GraphicControl || ext.Kind == TExtensionKind::Comment;
+    if (!ReadSubBlocks(ext.Data, kept ? SIZE_MAX : ext.Kind == TExtensionKind::AppExtension ? 1 : 0))
+      return false;
 
     switch (ext.Kind) {
       case TExtensionKind::GraphicControl:
-      case TExtensionKind::Comment: Pending_.push_back(std::move(ext)); break;
+      case TExtensionKind::Comment:
+        Keep(1);
+        Pending_.push_back(std::move(ext));
+        break;
       case TExtensionKind::PlainText: Pending_.clear(); break;
       case TExtensionKind::AppExtension: ApplyLoop(ext); break;
     }
@@ -179,6 +204,7 @@ class TGIFReader {
     const int globalCount = Image_.ColorTable_.Count;
     if (globalCount != 0 && !IsPowerOfTwoColorCount(globalCount)) throw EGIFError(kInvalidColors);
     if (!Has(9)) return false;
+    if (Image_.FrameCount() >= Image_.MaxFrames) throw EGIFError(kTooManyFrames);
     const uint8_t* p = Take(9);
     TGIFFrame frame;
     frame.Left = static_cast<int>(Get16(p));
@@ -187,6 +213,10 @@ class TGIFReader {
     frame.FrameHeight = static_cast<uint16_t>(Get16(p + 6));
     if (frame.FrameWidth == 0) frame.FrameWidth = static_cast<uint16_t>(Image_.ScreenWidth_);
     if (frame.FrameHeight == 0) frame.FrameHeight = static_cast<uint16_t>(Image_.ScreenHeight_);
+    frame.VisibleWidth = static_cast<uint16_t>(
+        std::clamp(Image_.ScreenWidth_ - frame.Left, 0, int(frame.FrameWidth)));
+    frame.VisibleHeight = static_cast<uint16_t>(
+        std::clamp(Image_.ScreenHeight_ - frame.Top, 0, int(frame.FrameHeight)));
     const int flags = p[8];
     frame.Interlaced = (flags & 0x40) != 0;
     if (flags & 0x80) {
@@ -256,7 +286,7 @@ class TGIFReader {
       HaveComment_ = true;
       std::string text;
       for (const std::string& block : ext.Data) text += block;
-      AppendLines(Image_.Comment_, text);
+      AppendLines(Image_.Comment_, text, [this](size_t n) { Keep(n); });
     }
     Pending_.clear();
   }
@@ -293,59 +323,83 @@ class TGIFReader {
   size_t Pos_ = 0;
   std::vector<TExtension> Pending_;
   bool HaveComment_ = false;
+  size_t Kept_ = 0;
 };
 
 // ---------------------------------------------------------------------------
 // TGIFImage
 
 void TGIFImage::Clear() {
-  Frames_.clear();
+  // Swapped out rather than cleared, so that a refused file keeps no capacity.
+  std::vector<TGIFFrame>().swap(Frames_);
+  std::vector<std::string>().swap(Comment_);
   ScreenWidth_ = ScreenHeight_ = 0;
   ColorTable_ = TGIFColorTable{};
   BitsPerPixel_ = 0;
   BackgroundColor_.reset();
   Looping_ = false;
   RepeatCount_ = 1;
-  Comment_.clear();
   Version_ = 0;
   FrameIndex_ = -1;
 }
 
 void TGIFImage::LoadGIF(const uint8_t* data, size_t size) {
   Clear();
-  TGIFReader(*this, data, size).Read();
-  if (Frames_.empty()) return;
-  FrameIndex_ = 0;
   try {
+    if (size > MaxFileSize) throw EGIFError(kTooLarge);
+    TGIFReader(*this, data, size).Read();
+    if (Frames_.empty()) return;
+    FrameIndex_ = 0;
     GetFrameBitmap(0);
   } catch (...) {
-    Frames_.erase(Frames_.begin());
-    if (Frames_.empty()) FrameIndex_ = -1;
+    Clear();
     throw;
   }
 }
 
-void TGIFImage::LoadGIF(std::istream& stream, size_t count) {
+namespace {
+// Reads up to limit bytes; stops early at the end of the stream.
+std::vector<uint8_t> ReadUpTo(std::istream& stream, size_t limit) {
   std::vector<uint8_t> bytes;
   char buf[65536];
-  while (bytes.size() < count && stream) {
-    const size_t want = std::min(sizeof buf, count - bytes.size());
+  while (bytes.size() < limit && stream) {
+    const size_t want = std::min(sizeof buf, limit - bytes.size());
     stream.read(buf, static_cast<std::streamsize>(want));
     bytes.insert(bytes.end(), buf, buf + stream.gcount());
   }
+  return bytes;
+}
+}  // namespace
+
+void TGIFImage::LoadGIF(std::istream& stream, size_t count) {
+  if (count > MaxFileSize) {
+    Clear();
+    throw EGIFError(kTooLarge);
+  }
+  const std::vector<uint8_t> bytes = ReadUpTo(stream, count);
   LoadGIF(bytes.data(), bytes.size());
 }
 
 void TGIFImage::LoadFromStream(std::istream& stream) {
-  std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(stream),
-                             std::istreambuf_iterator<char>()};
+  // One byte more than the cap tells a stream at the cap from one beyond it.
+  const size_t limit = MaxFileSize == SIZE_MAX ? MaxFileSize : MaxFileSize + 1;
+  const std::vector<uint8_t> bytes = ReadUpTo(stream, limit);
   LoadGIF(bytes.data(), bytes.size());
 }
 
 void TGIFImage::LoadFromFile(const std::string& fileName) {
-  std::ifstream file(fileName, std::ios::binary);
-  if (!file) throw EGIFError("Cannot open file \"" + fileName + "\"");
-  LoadFromStream(file);
+  std::ifstream file(fileName, std::ios::binary | std::ios::ate);
+  if (!file) {
+    Clear();
+    throw EGIFError("Cannot open file \"" + fileName + "\"");
+  }
+  const std::streamoff size = file.tellg();
+  if (size < 0 || static_cast<uint64_t>(size) > MaxFileSize) {
+    Clear();
+    throw EGIFError(size < 0 ? "Cannot read file \"" + fileName + "\"" : std::string(kTooLarge));
+  }
+  file.seekg(0);
+  LoadGIF(file, static_cast<size_t>(size));
 }
 
 const TGIFBitmap& TGIFImage::GetFrameBitmap(int i) {
@@ -355,7 +409,7 @@ const TGIFBitmap& TGIFImage::GetFrameBitmap(int i) {
     // the other frames' pixels.
     size_t held = 0;
     for (const TGIFFrame& f : Frames_) held += f.DecodedPixels();
-    const size_t need = std::min(size_t(frame.FrameWidth) * frame.FrameHeight, MaxFramePixels);
+    const size_t need = frame.DecodeBound();
     if (held + need > MaxDecodedPixels)
       for (TGIFFrame& f : Frames_)
         if (&f != &frame) f.ReleaseBitmap();

@@ -24,8 +24,29 @@ class EGIFError : public std::runtime_error {
 inline constexpr const char* GIFFileExtension = "gif";
 inline constexpr const char* GIFFileDescription = "CompuServe GIF Image";
 
-// Decoded frames are capped at this many pixels: rows beyond it are dropped and the
-// frame is marked corrupted, so an absurd descriptor cannot exhaust a 32-bit process.
+// Bounds on what a GIF picture may cost. Banners come from the distributor's folder
+// and are untrusted; these caps are far above any real banner (a few hundred KB,
+// a few hundred frames, at most a screen in size) and keep a hostile file from
+// exhausting the 32-bit process or the user-interface thread. A file that breaks
+// one of them fails to load like a damaged one.
+//
+// The file itself: the same cap as the still banner pictures get.
+inline constexpr size_t GIFMaxFileSize = size_t(64) << 20;
+// Frames: 4096 frames at the shortest delay still play for over three minutes.
+// Each frame keeps its descriptor and colour table (about 1 KB), so the cap also
+// bounds what a file of empty frames holds.
+inline constexpr int GIFMaxFrames = 4096;
+// Extension blocks and their data sub-blocks kept while reading (comments, graphic
+// controls): each costs a small allocation, so a file of empty blocks would
+// otherwise hold many times its own size.
+inline constexpr size_t GIFMaxKeptBlocks = size_t(1) << 16;
+// The logical screen (the picture's size): at most the area of 4096 x 4096. The
+// composed picture and its device bitmap take 4 bytes per screen pixel, 64 MB each
+// at the cap.
+inline constexpr size_t GIFMaxScreenPixels = size_t(1) << 24;
+// Decoding works on whole frame rows, and rows can be 65535 pixels wide even when
+// the screen is narrow: the rows a frame decodes are capped at this many pixels;
+// rows beyond it are dropped and the frame is marked corrupted.
 inline constexpr size_t GIFMaxFramePixels = size_t(1) << 24;
 // Decoded pixels a picture holds at once before it drops other frames' bitmaps
 // (they are decoded again when next asked for).
@@ -52,15 +73,29 @@ struct TExtension {
   std::vector<std::string> Data;
 };
 
-// An indexed bitmap of one frame: one byte per pixel, rows top to bottom, no padding.
-// BitsPerPixel is the depth a device bitmap needs (1, 4 or 8); Palette holds
-// 1 << BitsPerPixel entries, grey (128, 128, 128) beyond the frame's colour table.
+// An indexed bitmap of the part of one frame that lies on the logical screen (the
+// frame's top-left corner is always on it or beyond it, so this is the frame's
+// top-left Width x Height pixels): one byte per pixel, rows top to bottom, no
+// padding. BitsPerPixel is the depth a device bitmap needs (1, 4 or 8); Palette
+// holds 1 << BitsPerPixel entries, grey (128, 128, 128) beyond the frame's colour table.
+// Rows from RowsReached down were not reached by the data: they are index 0 and
+// are not stored, so a frame of little data costs little however large it claims
+// to be.
 struct TGIFBitmap {
   int Width = 0;
   int Height = 0;
   int BitsPerPixel = 8;
   std::vector<TGIFColor> Palette;
-  std::vector<uint8_t> Pixels;  // Width * Height indexes, each below Palette.size()
+  int RowsReached = 0;
+  std::vector<uint8_t> Pixels;  // Width * RowsReached indexes, each below Palette.size()
+
+  uint8_t At(int x, int y) const { return y < RowsReached ? Pixels[size_t(y) * Width + x] : 0; }
+  // All Width * Height indexes, the rows not stored included.
+  std::vector<uint8_t> AllPixels() const {
+    std::vector<uint8_t> all(Pixels);
+    all.resize(size_t(Width) * Height, 0);
+    return all;
+  }
 };
 
 using TGIFProgress = std::function<void(int percent)>;
@@ -70,6 +105,10 @@ struct TGIFFrame {
   int Top = 0;
   uint16_t FrameWidth = 0;
   uint16_t FrameHeight = 0;
+  // The part of the frame on the logical screen, from its top-left corner (set by
+  // the reader); only that part is decoded. 0 when the frame lies off the screen.
+  uint16_t VisibleWidth = 0;
+  uint16_t VisibleHeight = 0;
   bool Interlaced = false;
   TGIFColorTable ColorTable;  // the local table, or a copy of the global one
   int BitsPerPixel = 0;       // 1 to 8; 0 when the frame has no colour table at all
@@ -83,10 +122,11 @@ struct TGIFFrame {
   std::vector<uint8_t> ImageData;
   bool Corrupted = false;
 
-  // Decodes ImageData the first time and returns the bitmap. Damaged data marks the
-  // frame Corrupted instead of failing. Throws EGIFError when the frame has no
-  // usable colour table. The reference stays valid until the frame is changed.
-  // At most maxPixels pixels are decoded (whole rows); a bigger frame is cut and
+  // Decodes the visible part of ImageData the first time and returns the bitmap.
+  // Damaged data marks the frame Corrupted instead of failing. Throws EGIFError when
+  // the frame has no usable colour table. The reference stays valid until the frame
+  // is changed. Decoding stops at the last visible row and holds at most maxPixels
+  // pixels of whole frame rows; rows beyond that are dropped and the frame is
   // marked Corrupted.
   const TGIFBitmap& GetFrameBitmap(const TGIFProgress& progress = {},
                                    size_t maxPixels = GIFMaxFramePixels);
@@ -95,6 +135,9 @@ struct TGIFFrame {
   void ReleaseBitmap();
   // Pixels held by the decoded bitmap.
   size_t DecodedPixels() const { return Bitmap_.Pixels.size(); }
+  // The most pixels decoding can hold (the visible part, or less when the data is
+  // too short to fill it).
+  size_t DecodeBound() const;
 
  private:
   TGIFBitmap Bitmap_;
@@ -106,13 +149,18 @@ class TGIFImage {
   TGIFImage() = default;
 
   // Reads one GIF picture from size bytes. Throws EGIFError with the picture's
-  // error texts; a failed load leaves the frames read before the failure.
+  // error texts, also when the data breaks one of the caps above (larger than
+  // MaxFileSize, more than MaxFrames frames, a logical screen above
+  // GIFMaxScreenPixels, too many extension blocks). A failed load leaves the
+  // picture empty: a half-read banner is not shown.
   void LoadGIF(const uint8_t* data, size_t size);
-  // Reads count bytes (fewer when the stream ends first) and loads them.
+  // Reads count bytes (fewer when the stream ends first) and loads them. Nothing is
+  // read when count is above MaxFileSize.
   void LoadGIF(std::istream& stream, size_t count);
-  // From the stream's current position to its end.
+  // From the stream's current position to its end; reads no more than MaxFileSize
+  // bytes before failing.
   void LoadFromStream(std::istream& stream);
-  // Throws EGIFError when the file cannot be read.
+  // Throws EGIFError when the file cannot be read or is larger than MaxFileSize.
   void LoadFromFile(const std::string& fileName);
 
   // Back to the empty picture.
@@ -157,7 +205,10 @@ class TGIFImage {
 
   // Progress in percent of a frame's compressed data while it is decoded.
   TGIFProgress OnProgress;
-  // Pixel limit for each decoded frame (see TGIFFrame::GetFrameBitmap).
+  // The caps described above; tests and the fuzz target lower them.
+  size_t MaxFileSize = GIFMaxFileSize;
+  int MaxFrames = GIFMaxFrames;
+  size_t MaxScreenPixels = GIFMaxScreenPixels;
   size_t MaxFramePixels = GIFMaxFramePixels;
   size_t MaxDecodedPixels = GIFMaxDecodedPixels;
 

@@ -36,7 +36,9 @@ class TVqGIFAnimator : public TGraphicControl {
   // The picture (owned). After changing it in place, call ImageChanged().
   TGIFImage& Image() { return FImage; }
   void SetImage(const TGIFImage& Source);
-  // Loads a GIF file into the picture; throws EGIFError / EFOpenError like TGIFImage.
+  // Loads a GIF file into the picture; throws EGIFError like TGIFImage::LoadFromFile
+  // (also for a file beyond the picture's caps). After a failure the picture is
+  // empty (Image().Empty()) and the control shows nothing.
   void LoadFromFile(const std::string& FileName);
   void ImageChanged();
 
@@ -44,7 +46,11 @@ class TVqGIFAnimator : public TGraphicControl {
   // fewer than 2 frames, otherwise its delay held between 50 and 10000.
   unsigned FrameDelay(int N) const;
 
-  // One timer tick: the next frame, painted at once. Public for tests.
+  // One timer tick: the next frame, composed and painted at once. Its work is one
+  // frame's step on the logical screen and the copy of the part that changed; the
+  // screen outside the parent's visible area is never drawn. The next tick comes
+  // after the frame's delay, or later after a step of millions of pixels. Public
+  // for tests.
   void TimerTick();
   TTimer* Timer() const { return FTimer; }
 
@@ -59,8 +65,16 @@ class TVqGIFAnimator : public TGraphicControl {
  private:
   TGIFImage FImage;
   TGIFComposer FComposer;
+  // Composes the current frame; false when it cannot be shown.
+  bool ComposeCurrent();
+  // Where the picture of Width x Height goes in the client area.
+  TRect PictureRect(int Width, int Height) const;
+  // Paints at once the part of the control that the composition changed.
+  void RepaintStale();
+
   TBitmap FBuffer;
   int FBufferIndex = -1;
+  TGIFRect FBufferStale;  // composed since FBuffer was last brought up to date
   TTimer* FTimer = nullptr;  // owned through the component tree
   int FFrameIndex = 0;
   bool FAnimate = false;

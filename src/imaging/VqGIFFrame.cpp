@@ -2,6 +2,8 @@
 #include "imaging/VqGIF.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "imaging/VqGIFErrors.h"
 #include "imaging/VqLZW.h"
@@ -13,29 +15,34 @@ namespace {
 constexpr int kPassStart[4] = {0, 4, 2, 1};
 constexpr int kPassStep[4] = {8, 8, 4, 2};
 
-// Moves the rows of an interlaced frame, decoded in the order they arrived, to
-// their places, in place: the permutation is followed cycle by cycle through one
-// spare row, so no second frame buffer is needed.
-void DeinterlaceRows(std::vector<uint8_t>& pixels, int width, int height) {
-  if (height < 2 || width == 0) return;
-  std::vector<int> target(height);  // received row -> frame row
-  int seq = 0;
+// The frame row of each received row, for the first `rows` received rows.
+std::vector<int> InterlaceTargets(int height, size_t rows) {
+  std::vector<int> target;
+  target.reserve(rows);
   for (int pass = 0; pass < 4; ++pass)
-    for (int row = kPassStart[pass]; row < height; row += kPassStep[pass]) target[seq++] = row;
-  std::vector<uint8_t> carry(width);
-  std::vector<bool> placed(height, false);
-  const size_t w = static_cast<size_t>(width);
-  for (int start = 0; start < height; ++start) {
-    if (placed[start] || target[start] == start) continue;
-    std::copy_n(pixels.begin() + start * w, w, carry.begin());
-    int j = start;
-    do {
-      int k = target[j];
-      std::swap_ranges(carry.begin(), carry.end(), pixels.begin() + k * w);
-      placed[k] = true;
-      j = k;
-    } while (j != start);
-  }
+    for (int row = kPassStart[pass]; row < height && target.size() < rows; row += kPassStep[pass])
+      target.push_back(row);
+  return target;
+}
+
+// How many rows must be received before the first `visible` rows of an interlaced
+// frame of `height` rows are all in: up to the last visible row of the last pass
+// that has one.
+size_t InterlacedRowsNeeded(int height, int visible) {
+  const std::vector<int> target = InterlaceTargets(height, size_t(height));
+  size_t needed = 0;
+  for (size_t s = 0; s < target.size(); ++s)
+    if (target[s] < visible) needed = s + 1;
+  return needed;
+}
+
+// The most pixels `bytes` bytes of LZW data can produce: each code is at least
+// minCodeSize + 1 bits, and a string is at most one longer than the longest before
+// it (and at most 4096 long), so n codes give at most n * min(n, 4096) pixels.
+size_t MaxDecodedFrom(size_t bytes, int minCodeSize) {
+  const size_t codes = bytes * 8 / size_t(minCodeSize + 1) + 1;
+  const size_t longest = std::min<size_t>(codes, 4096);
+  return codes > SIZE_MAX / longest ? SIZE_MAX : codes * longest;
 }
 
 }  // namespace
@@ -51,39 +58,81 @@ const TGIFBitmap& TGIFFrame::GetFrameBitmap(const TGIFProgress& progress, size_t
   bmp.Palette.assign(paletteSize, TGIFColor{128, 128, 128});
   std::copy_n(ColorTable.Colors.begin(), colorCount, bmp.Palette.begin());
 
-  bmp.Width = FrameWidth;
-  bmp.Height = FrameHeight;
-  if (bmp.Width > 0 && size_t(bmp.Width) * bmp.Height > maxPixels) {
-    bmp.Height = static_cast<int>(maxPixels / bmp.Width);
-    Corrupted = true;
-  }
+  // Only the part on the logical screen is kept; the rows below it are not decoded.
+  bmp.Width = VisibleWidth;
+  bmp.Height = VisibleHeight;
+  bmp.RowsReached = 0;
+  bmp.Pixels.clear();
   const size_t total = size_t(bmp.Width) * bmp.Height;
-  bmp.Pixels.assign(total, 0);
   Decoded_ = true;
 
   if (ImageData.empty()) {
     Corrupted = true;
     return bmp;
   }
+  if (total == 0) return bmp;
   int minCodeSize = ImageData[0];
   if (minCodeSize < 2 || minCodeSize > 9) {
     minCodeSize = std::clamp(minCodeSize, 2, 9);
     Corrupted = true;
   }
+
+  // The data holds whole frame rows, so rows are decoded at the frame's width.
+  const size_t frameWidth = FrameWidth;
+  size_t rows = Interlaced ? InterlacedRowsNeeded(FrameHeight, bmp.Height) : size_t(bmp.Height);
+  if (rows * frameWidth > maxPixels) {
+    rows = maxPixels / frameWidth;
+    Corrupted = true;
+  }
+  const size_t streamPixels = rows * frameWidth;
+  // The output buffer needs no more whole rows than the data can fill.
+  const size_t reachable = MaxDecodedFrom(ImageData.size() - 1, minCodeSize);
+  const size_t outPixels =
+      std::min(streamPixels, reachable >= streamPixels ? streamPixels
+                                                       : (reachable / frameWidth + 1) * frameWidth);
+  const bool direct = !Interlaced && frameWidth == size_t(bmp.Width);
+  std::vector<uint8_t> stream(outPixels, 0);
+  uint8_t* out = stream.data();
+
   TLZWParams params;
   params.MinCodeSize = minCodeSize;
   params.ColorCount = colorCount;
   params.PaletteSize = paletteSize;
   params.Progress = &progress;
-  TLZWResult r = LZWDecode(ImageData.data() + 1, ImageData.size() - 1, params,
-                           bmp.Pixels.data(), total);
-  if (r.BadCode || r.BadIndex || r.Written < total) Corrupted = true;
-  if (Interlaced) DeinterlaceRows(bmp.Pixels, bmp.Width, bmp.Height);
+  TLZWResult r = LZWDecode(ImageData.data() + 1, ImageData.size() - 1, params, out, outPixels);
+  if (r.BadCode || r.BadIndex || r.Written < streamPixels) Corrupted = true;
+
+  const size_t rowsIn = outPixels == 0 ? 0 : (r.Written + frameWidth - 1) / frameWidth;
+  if (direct) {
+    bmp.RowsReached = static_cast<int>(rowsIn);
+    stream.resize(rowsIn * frameWidth);
+    if (stream.capacity() > 2 * stream.size()) stream.shrink_to_fit();
+    bmp.Pixels = std::move(stream);
+    return bmp;
+  }
+  const std::vector<int> target =
+      Interlaced ? InterlaceTargets(FrameHeight, rowsIn) : std::vector<int>();
+  for (size_t s = 0; s < rowsIn; ++s) {
+    const int t = Interlaced ? target[s] : static_cast<int>(s);
+    if (t < bmp.Height) bmp.RowsReached = std::max(bmp.RowsReached, t + 1);
+  }
+  bmp.Pixels.assign(size_t(bmp.RowsReached) * bmp.Width, 0);
+  for (size_t s = 0; s < rowsIn; ++s) {
+    const int t = Interlaced ? target[s] : static_cast<int>(s);
+    if (t >= bmp.Height) continue;
+    std::memcpy(bmp.Pixels.data() + size_t(t) * bmp.Width, stream.data() + s * frameWidth,
+                size_t(bmp.Width));
+  }
   return bmp;
+}
+
+size_t TGIFFrame::DecodeBound() const {
+  const size_t visible = size_t(VisibleWidth) * VisibleHeight;
+  if (ImageData.size() < 2) return 0;
+  return std::min(visible, MaxDecodedFrom(ImageData.size() - 1, std::clamp<int>(ImageData[0], 2, 9)));
 }
 
 void TGIFFrame::ReleaseBitmap() {
   Bitmap_ = TGIFBitmap{};
   Decoded_ = false;
 }
-

@@ -16,9 +16,14 @@ inline uint32_t ColorToGIFPixel(COLORREF c) {
 
 // Copies width x height pixels (0x00RRGGBB rows) into bmp, resizing it when needed.
 void GIFPixelsToBitmap(const uint32_t* pixels, int width, int height, TBitmap& bmp);
+// Copies only the part r of a width x height screen into bmp, which already has
+// that size; a step of an animation changes one frame's rectangle.
+void GIFPixelsToBitmapRect(const uint32_t* pixels, int width, const TGIFRect& r, TBitmap& bmp);
 
 // A GIF picture for TPicture: draws the frame at FrameIndex at the given rectangle,
-// leaving out its transparent pixels when it has a transparent colour.
+// leaving out its transparent pixels when it has a transparent colour. Only the
+// frame's part on the logical screen is decoded; it is drawn at its place in the
+// rectangle.
 class TGIFGraphic : public TGraphic {
  public:
   TGIFImage& Image() { return FImage; }
@@ -27,7 +32,8 @@ class TGIFGraphic : public TGraphic {
   bool Empty() const override { return FImage.Empty(); }
   void Draw(TCanvas& Canvas, const TRect& R) override;
   // Throws EFOpenError when the file cannot be opened, EInvalidGraphic with the
-  // decoder's text for bad content.
+  // decoder's text for bad content or a file beyond the picture's caps; the picture
+  // is empty then.
   void LoadFromFile(const std::string& FileName) override;
 
  private:

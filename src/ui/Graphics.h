@@ -253,8 +253,12 @@ class TIcon : public TGraphic {
 class TPicture {
  public:
   using Factory = std::function<std::unique_ptr<TGraphic>()>;
-  // Extension without the dot, any case ("gif"). Later registrations win.
-  static void RegisterFileFormat(const std::string& Extension, Factory Make);
+  // Extension without the dot, any case ("gif"), with the description a file
+  // dialog's filter shows ("CompuServe GIF Image"). Later registrations win.
+  static void RegisterFileFormat(const std::string& Extension, Factory Make,
+                                 const std::string& Description = {});
+  // The description registered for Extension; empty when none is registered.
+  static std::string FileFormatDescription(const std::string& Extension);
 
   TGraphic* Graphic() const { return FGraphic.get(); }
   void SetGraphic(std::unique_ptr<TGraphic> G);

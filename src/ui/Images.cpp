@@ -146,17 +146,27 @@ void TIcon::Draw(TCanvas& C, const TRect& R) {
 // ---- TPicture ----
 
 namespace {
-std::map<std::string, TPicture::Factory>& Formats() {
-  static std::map<std::string, TPicture::Factory> f = {
-      {"bmp", [] { return std::unique_ptr<TGraphic>(new TBitmap); }},
-      {"ico", [] { return std::unique_ptr<TGraphic>(new TIcon); }},
+struct TFileFormat {
+  TPicture::Factory Make;
+  std::string Description;
+};
+std::map<std::string, TFileFormat>& Formats() {
+  static std::map<std::string, TFileFormat> f = {
+      {"bmp", {[] { return std::unique_ptr<TGraphic>(new TBitmap); }, "Bitmaps"}},
+      {"ico", {[] { return std::unique_ptr<TGraphic>(new TIcon); }, "Icons"}},
   };
   return f;
 }
 }  // namespace
 
-void TPicture::RegisterFileFormat(const std::string& Extension, Factory Make) {
-  Formats()[LowerCase(Extension)] = std::move(Make);
+void TPicture::RegisterFileFormat(const std::string& Extension, Factory Make,
+                                  const std::string& Description) {
+  Formats()[LowerCase(Extension)] = {std::move(Make), Description};
+}
+
+std::string TPicture::FileFormatDescription(const std::string& Extension) {
+  auto it = Formats().find(LowerCase(Extension));
+  return it == Formats().end() ? std::string() : it->second.Description;
 }
 
 void TPicture::SetGraphic(std::unique_ptr<TGraphic> G) {
@@ -183,7 +193,7 @@ void TPicture::LoadFromFile(const std::string& FileName) {
   auto it = Formats().find(ext);
   if (it == Formats().end())
     throw EInvalidGraphic("Unknown picture file extension (." + ext + ")");
-  std::unique_ptr<TGraphic> g = it->second();
+  std::unique_ptr<TGraphic> g = it->second.Make();
   g->LoadFromFile(FileName);
   SetGraphic(std::move(g));
 }

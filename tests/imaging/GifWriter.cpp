@@ -196,6 +196,24 @@ Bytes GifWriter::Finish(bool trailer) {
   return Out_;
 }
 
+Bytes EmptyFrames(int frames, int width, int height) {
+  GifWriter out(width, height, Palette(2));
+  GifWriter::Image desc;
+  desc.width = width;
+  desc.height = height;
+  for (int i = 0; i < frames; ++i) out.FrameRaw(desc, {2, 0});
+  return out.Finish();
+}
+
+Bytes TransparentEmptyFrames(int frames, int side) {
+  GifWriter out(side, side, Palette(4));
+  GifWriter::Image desc;
+  desc.width = desc.height = side;
+  // Code size 2: a clear code (4) and the end code (5) in three bits each.
+  for (int i = 0; i < frames; ++i) out.GraphicControl(5, 1, 0).FrameRaw(desc, {2, 1, 4 | 5 << 3, 0});
+  return out.Finish();
+}
+
 std::vector<TGIFColor> Palette(int n, int seed) {
   std::vector<TGIFColor> p(n);
   for (int i = 0; i < n; ++i)

@@ -56,6 +56,14 @@ class GifWriter {
   int GlobalCount_ = 0;
 };
 
+// Hostile files, for the tests, the benchmarks and the fuzz corpus.
+// frames frames of width x height on a screen of that size, each without any pixel
+// data (12 bytes a frame).
+Bytes EmptyFrames(int frames, int width, int height);
+// frames transparent frames of side x side on a screen of that size, each with a
+// delay of 5 hundredths and data that ends at once (22 bytes a frame).
+Bytes TransparentEmptyFrames(int frames, int side);
+
 // A palette of n colours spread over the colour cube.
 std::vector<TGIFColor> Palette(int n, int seed = 0);
 // Pixels that compress like a picture: smooth bands with some noise. Values < colors.

@@ -146,6 +146,117 @@ TEST_F(Animator, FrameIndexAndPlacement) {
   EXPECT_EQ(PaintedAt(9, 5), GIFPixel(kPalette[2]));
 }
 
+// Frames that change small parts of the picture, painted after each tick, match a
+// composition from scratch everywhere: the device bitmap takes only the changed
+// part, and a control smaller than the picture shows the right part of it.
+TEST_F(Animator, EachTickPaintsTheWholeComposition) {
+  GifWriter out(40, 30, gifw::Palette(8));
+  const int disposals[] = {1, 2, 3, 0, 2, 3, 1};
+  for (int i = 0; i < 7; ++i) {
+    GifWriter::Image img;
+    img.width = i == 0 ? 40 : 5 + i * 3;
+    img.height = i == 0 ? 30 : 4 + i * 2;
+    img.left = i == 0 ? 0 : (i * 7) % 30;
+    img.top = i == 0 ? 0 : (i * 5) % 20;
+    img.pixels = gifw::PatternPixels(img.width, img.height, 8, uint32_t(i));
+    out.GraphicControl(5, disposals[i]).Frame(img);
+  }
+  const Bytes data = out.Finish();
+  TGIFImage reference;
+  reference.LoadGIF(data.data(), data.size());
+  form->Show();
+  gif->SetImage(reference);
+  for (bool centred : {false, true}) {
+    if (centred) {
+      gif->SetAutoSize(false);
+      gif->SetBounds(10, 20, 20, 10);
+      gif->SetCenter(true);  // the picture's origin is at (-10, -10)
+    }
+    const int dx = centred ? 10 : 0, dy = centred ? 10 : 0;
+    for (int tick = 0; tick < 9; ++tick) {
+      gif->TimerTick();
+      TGIFComposer fresh;
+      const TGIFScreen& s =
+          fresh.Compose(reference, gif->FrameIndex(), ColorToGIFPixel(ColorToRGB(clWindow)));
+      TBitmap target(gif->Width(), gif->Height());
+      gif->PaintTo(target.Canvas().Handle());
+      GdiFlush();
+      for (int y = 0; y < gif->Height(); ++y)
+        for (int x = 0; x < gif->Width(); ++x)
+          ASSERT_EQ(target.ScanLine(y)[x] & 0xFFFFFF, s.Pixels[size_t(y + dy) * 40 + x + dx])
+              << "frame " << gif->FrameIndex() << " at " << x << "," << y;
+      // The tick painted the window itself, only where the step changed something:
+      // what the window shows now is the whole composition too.
+      TBitmap shown(gif->Width(), gif->Height());
+      HDC dc = GetDC(form->Handle());
+      BitBlt(shown.Canvas().Handle(), 0, 0, gif->Width(), gif->Height(), dc, gif->Left(), gif->Top(), SRCCOPY);
+      ReleaseDC(form->Handle(), dc);
+      GdiFlush();
+      for (int y = 0; y < gif->Height(); ++y)
+        for (int x = 0; x < gif->Width(); ++x)
+          ASSERT_EQ(shown.ScanLine(y)[x] & 0xFFFFFF, s.Pixels[size_t(y + dy) * 40 + x + dx])
+              << "on screen: frame " << gif->FrameIndex() << " at " << x << "," << y;
+    }
+  }
+}
+
+// A step of millions of pixels keeps its frame longer than its delay, so the
+// animation cannot fill the user-interface thread; a screen of empty transparent
+// frames costs nothing and keeps its delay.
+TEST_F(Animator, HugeStepsHoldTheirFrameLonger) {
+  form->Show();
+  auto frames = [](bool transparent) {
+    GifWriter out(4096, 2048, kPalette);
+    GifWriter::Image desc;
+    desc.width = 4096;
+    desc.height = 2048;
+    for (int i = 0; i < 3; ++i) out.GraphicControl(5, 1, transparent ? 0 : -1).FrameRaw(desc, {2, 1, 4 | 5 << 3, 0});
+    const Bytes data = out.Finish();
+    TGIFImage g;
+    g.LoadGIF(data.data(), data.size());
+    return g;
+  };
+  gif->SetImage(frames(false));  // every step fills the screen with colour 0
+  gif->TimerTick();
+  EXPECT_EQ(gif->FrameIndex(), 1);
+  EXPECT_GE(gif->Timer()->Interval(), 4096u * 2048 * 2 / 100000);
+  EXPECT_EQ(PaintedAt(3, 3), GIFPixel(kPalette[0]));
+  gif->SetImage(frames(true));
+  gif->TimerTick();
+  gif->TimerTick();
+  EXPECT_EQ(gif->FrameIndex(), 2);
+  EXPECT_EQ(gif->Timer()->Interval(), 50u);
+}
+
+// A file the decoder refuses (here: beyond the frame cap) leaves the control with
+// an empty picture that paints nothing, not the picture it had before.
+TEST_F(Animator, FailedLoadLeavesNoPicture) {
+  const std::string path = ::testing::TempDir() + "animator_failed_load.gif";
+  auto write = [&](const Bytes& data) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
+                                                 std::streamsize(data.size()));
+  };
+  gif->SetAutoSize(false);
+  gif->SetColor(clWhite);
+  GifWriter good(8, 8, kPalette);
+  good.Frame(Solid(8, 8, 2)).Frame(Solid(8, 8, 3));
+  write(good.Finish());
+  gif->LoadFromFile(path);
+  EXPECT_EQ(PaintedAt(1, 1), GIFPixel(kPalette[2]));
+  for (const Bytes& bad : {gifw::EmptyFrames(GIFMaxFrames + 1, 8, 8), Bytes{'G', 'I', 'F', '8'}}) {
+    write(bad);
+    int changes = 0;
+    gif->OnChange = [&](TObject*) { ++changes; };
+    EXPECT_THROW(gif->LoadFromFile(path), EGIFError);
+    EXPECT_TRUE(gif->Image().Empty());
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(PaintedAt(1, 1), 0u);  // nothing painted: the fresh target's black
+  }
+  EXPECT_THROW(gif->LoadFromFile(path + ".missing"), EGIFError);
+  EXPECT_TRUE(gif->Image().Empty());
+  std::remove(path.c_str());
+}
+
 TEST(GIFPicture, LoadsThroughThePictureLoader) {
   RegisterGIFPicture();
   GifWriter out(6, 3, kPalette);
@@ -154,6 +265,7 @@ TEST(GIFPicture, LoadsThroughThePictureLoader) {
   const std::string path = ::testing::TempDir() + "picture_test.gif";
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
                                                std::streamsize(data.size()));
+  EXPECT_EQ(TPicture::FileFormatDescription("GIF"), "CompuServe GIF Image");
   TPicture picture;
   picture.LoadFromFile(path);
   auto* graphic = dynamic_cast<TGIFGraphic*>(picture.Graphic());
@@ -174,5 +286,14 @@ TEST(GIFPicture, LoadsThroughThePictureLoader) {
   } catch (const EInvalidGraphic& e) {
     EXPECT_STREQ(e.what(), "Unknown GIF image version");
   }
+  // The picture it had stays (the loader swaps only on success); the graphic that
+  // failed is left empty.
+  EXPECT_EQ(picture.Graphic(), graphic);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
+                                               std::streamsize(data.size()));
+  graphic->LoadFromFile(path);
+  std::ofstream(path, std::ios::binary) << "GIF12a";
+  EXPECT_THROW(graphic->LoadFromFile(path), EInvalidGraphic);
+  EXPECT_TRUE(graphic->Empty());
   std::remove(path.c_str());
 }

@@ -40,8 +40,7 @@ TEST(GIFCompose, DisposalMethods) {
   const struct {
     int disposal;
     uint32_t atOneOne;  // what shows at (1,1) with the third frame
-    int rebuilt;        // frames drawn for the third frame
-  } cases[] = {{0, Px(2), 1}, {1, Px(2), 1}, {2, kWindow, 1}, {3, Px(1), 2}};
+  } cases[] = {{0, Px(2)}, {1, Px(2)}, {2, kWindow}, {3, Px(1)}};
   for (const auto& c : cases) {
     GifWriter w(4, 4, kPalette);
     w.GraphicControl(10, 1).Frame(Solid(0, 0, 4, 4, 1));
@@ -53,7 +52,8 @@ TEST(GIFCompose, DisposalMethods) {
     composer.Compose(gif, 1, kWindow);
     EXPECT_EQ(composer.FramesDrawn(), 1);
     const TGIFScreen& s = composer.Compose(gif, 2, kWindow);
-    EXPECT_EQ(composer.FramesDrawn(), c.rebuilt) << c.disposal;
+    // Every step draws one frame: disposal 3 puts back what it saved.
+    EXPECT_EQ(composer.FramesDrawn(), 1) << c.disposal;
     EXPECT_EQ(At(s, 1, 1), c.atOneOne) << c.disposal;
     EXPECT_EQ(At(s, 0, 0), Px(3));
     EXPECT_EQ(At(s, 3, 3), Px(1));
@@ -84,27 +84,66 @@ TEST(GIFCompose, TransparencyAndBackground) {
 }
 
 // Stepping frame by frame (cached) gives the same pictures as composing each
-// frame from scratch.
+// frame from scratch, and a step changes nothing outside the rectangle it reports.
 TEST(GIFCompose, StepsMatchFreshCompositions) {
-  GifWriter w(12, 9, kPalette);
-  const int disposals[] = {1, 0, 2, 3, 1, 2, 0, 3, 1};
-  for (int i = 0; i < 9; ++i) {
-    GifWriter::Image img;
-    img.width = i == 4 ? 12 : 3 + i % 5;
-    img.height = i == 4 ? 9 : 2 + i % 4;
-    img.left = i == 4 ? 0 : (i * 3) % 9;
-    img.top = i == 4 ? 0 : (i * 2) % 7;
-    img.pixels = gifw::PatternPixels(img.width, img.height, 8, uint32_t(i));
-    w.GraphicControl(5, disposals[i], 6).Frame(img);
-  }
-  TGIFImage gif = Load(w.Finish());
-  TGIFComposer stepping;
-  for (int round = 0; round < 2; ++round)
-    for (int n = 0; n < gif.FrameCount(); ++n) {
-      const std::vector<uint32_t> stepped = stepping.Compose(gif, n, kWindow).Pixels;
-      TGIFComposer fresh;
-      EXPECT_EQ(stepped, fresh.Compose(gif, n, kWindow).Pixels) << n;
+  struct FrameSpec {
+    int disposal;
+    bool full;         // covers the screen
+    int transparent;   // -1 none
+    bool emptyData;    // data ends at once: every pixel is index 0
+  };
+  const std::vector<std::vector<FrameSpec>> sequences = {
+      {{1, false, 6, false}, {0, false, 6, false}, {2, false, 6, false}, {3, false, 6, false},
+       {1, true, 6, false}, {2, false, 6, false}, {0, false, 6, false}, {3, false, 6, false},
+       {1, false, 6, false}},
+      // An opaque full frame that asks for the earlier picture back is no start frame;
+      // undefined disposals leave the frame in place; frames past the screen; frames
+      // of empty data (all index 0: transparent here, a fill in the next sequence).
+      // The background colour comes from the frame a composition starts with, so a
+      // sequence keeps one transparent index for the comparison to hold.
+      {{1, false, 0, false}, {3, true, 0, false}, {5, false, 0, false}, {7, true, 0, false},
+       {3, false, 0, true}, {2, true, 0, true}, {1, false, 0, true}, {4, false, 0, false}},
+      {{1, false, -1, false}, {3, true, -1, false}, {5, false, -1, false}, {7, true, -1, false},
+       {3, false, -1, true}, {2, true, -1, true}, {1, false, -1, true}, {4, false, -1, false}},
+  };
+  for (size_t seq = 0; seq < sequences.size(); ++seq) {
+    GifWriter w(12, 9, kPalette);
+    for (size_t i = 0; i < sequences[seq].size(); ++i) {
+      const FrameSpec& f = sequences[seq][i];
+      GifWriter::Image img;
+      img.width = f.full ? 12 : 3 + int(i) % 5;
+      img.height = f.full ? 9 : 2 + int(i) % 4;
+      img.left = f.full ? 0 : int(i * 3) % 11;
+      img.top = f.full ? 0 : int(i * 2) % 8;
+      img.pixels = gifw::PatternPixels(img.width, img.height, 8, uint32_t(i));
+      w.GraphicControl(5, f.disposal, f.transparent);
+      if (f.emptyData)
+        w.FrameRaw(img, {3, 1, 0x08, 0});  // a clear code, then the data ends
+      else
+        w.Frame(img);
     }
+    TGIFImage gif = Load(w.Finish());
+    TGIFComposer stepping;
+    std::vector<uint32_t> before;
+    for (int round = 0; round < 2; ++round)
+      for (int n = 0; n < gif.FrameCount(); ++n) {
+        const TGIFScreen& s = stepping.Compose(gif, n, kWindow);
+        const std::vector<uint32_t> stepped = s.Pixels;
+        TGIFComposer fresh;
+        EXPECT_EQ(stepped, fresh.Compose(gif, n, kWindow).Pixels) << seq << " " << n;
+        if (n > 0) {
+          EXPECT_EQ(stepping.FramesDrawn(), 1);
+          const TGIFRect& r = stepping.Changed();
+          for (int y = 0; y < s.Height; ++y)
+            for (int x = 0; x < s.Width; ++x)
+              if (x < r.Left || x >= r.Right || y < r.Top || y >= r.Bottom) {
+                ASSERT_EQ(stepped[size_t(y) * s.Width + x], before[size_t(y) * s.Width + x])
+                    << seq << " " << n << " " << x << "," << y;
+              }
+        }
+        before = stepped;
+      }
+  }
 }
 
 TEST(GIFCompose, FramesPastTheScreenAreClipped) {

@@ -87,7 +87,7 @@ TEST(GIFAgainstGiflib, FramesMatchIndexForIndex) {
       ASSERT_EQ(bmp.Width, s.ImageDesc.Width);
       ASSERT_EQ(bmp.Height, s.ImageDesc.Height);
       const Bytes theirs(s.RasterBits, s.RasterBits + size_t(s.ImageDesc.Width) * s.ImageDesc.Height);
-      EXPECT_TRUE(bmp.Pixels == theirs) << "frame " << i;
+      EXPECT_TRUE(bmp.AllPixels() == theirs) << "frame " << i;
       const ColorMapObject* map = s.ImageDesc.ColorMap ? s.ImageDesc.ColorMap : ref->SColorMap;
       ASSERT_NE(map, nullptr);
       EXPECT_EQ(ours.Frames()[i].ColorTable.Count, map->ColorCount);

@@ -76,7 +76,7 @@ TEST(GIFLoad, SingleFrame87a) {
   ASSERT_EQ(bmp.Palette.size(), 16u);
   EXPECT_EQ(bmp.Palette[3], gifw::Palette(4)[3]);
   EXPECT_EQ(bmp.Palette[4], (TGIFColor{128, 128, 128}));
-  EXPECT_EQ(bmp.Pixels, img.pixels);
+  EXPECT_EQ(bmp.AllPixels(), img.pixels);
   // The compressed data is kept as it stands in the file.
   const Bytes tail(data.end() - 1 - f.ImageData.size(), data.end() - 1);
   EXPECT_EQ(Bytes(f.ImageData.begin(), f.ImageData.end()), tail);
@@ -179,7 +179,7 @@ TEST(GIFLoad, AnimationWithDisposalsAndLocalTables) {
     EXPECT_EQ(f.Left, i);
     EXPECT_EQ(f.Top, i * 2);
     EXPECT_EQ(f.FrameWidth, 6 + i);
-    EXPECT_EQ(gif.GetFrameBitmap(i).Pixels, images[i].pixels) << i;
+    EXPECT_EQ(gif.GetFrameBitmap(i).AllPixels(), images[i].pixels) << i;
     EXPECT_FALSE(f.Corrupted);
   }
   const TGIFFrame& local = gif.Frames()[2];
@@ -248,11 +248,12 @@ TEST(GIFLoad, UnknownExtensionFails) {
     char expected[64];
     std::snprintf(expected, sizeof expected, "Undefined GIF extension: %.2x", label);
     EXPECT_EQ(LoadError(w.Finish()), expected);
-    // The frames read before the failure stay.
+    // A failed load leaves nothing half-read behind.
     TGIFImage gif;
     const Bytes data = w.Finish();
     EXPECT_THROW(gif.LoadGIF(data.data(), data.size()), EGIFError);
-    EXPECT_EQ(gif.FrameCount(), 1);
+    EXPECT_TRUE(gif.Empty());
+    EXPECT_EQ(gif.FrameIndex(), -1);
   }
 }
 
@@ -329,7 +330,7 @@ TEST(GIFDecode, InterlacedRowsLandInPlace) {
     img.interlaced = true;
     TGIFImage gif = Load(GifWriter(7, h, gifw::Palette(16)).Frame(img).Finish());
     EXPECT_TRUE(gif.Frames()[0].Interlaced);
-    EXPECT_EQ(gif.GetFrameBitmap(0).Pixels, img.pixels) << h;
+    EXPECT_EQ(gif.GetFrameBitmap(0).AllPixels(), img.pixels) << h;
     EXPECT_FALSE(gif.Frames()[0].Corrupted);
   }
 }
@@ -352,7 +353,7 @@ TEST(GIFDecode, CodeWidthsAndFullTable) {
       TGIFImage gif = Load(GifWriter(173, 131, gifw::Palette(1 << bits)).Frame(img).Finish());
       const TGIFBitmap& bmp = gif.GetFrameBitmap(0);
       EXPECT_EQ(bmp.BitsPerPixel, bits == 1 ? 1 : bits <= 4 ? 4 : 8);
-      EXPECT_EQ(bmp.Pixels, img.pixels) << bits << defer;
+      EXPECT_EQ(bmp.AllPixels(), img.pixels) << bits << defer;
       EXPECT_FALSE(gif.Frames()[0].Corrupted);
     }
 }
@@ -368,30 +369,51 @@ TEST(GIFDecode, FrameGeometry) {
   TGIFImage gif = Load(GifWriter(6, 5, gifw::Palette(4)).FrameRaw(desc, data).Finish());
   EXPECT_EQ(gif.Frames()[0].FrameWidth, 6);
   EXPECT_EQ(gif.Frames()[0].FrameHeight, 5);
-  EXPECT_EQ(gif.GetFrameBitmap(0).Pixels, zero.pixels);
+  EXPECT_EQ(gif.GetFrameBitmap(0).AllPixels(), zero.pixels);
   EXPECT_FALSE(gif.Frames()[0].Corrupted);
 
-  // A frame reaching past the logical screen keeps all its pixels but is flagged.
-  GifWriter::Image out = Img(6, 5, 4);
-  out.left = 3;
-  gif = Load(GifWriter(6, 5, gifw::Palette(4)).Frame(out).Finish());
-  EXPECT_TRUE(gif.Frames()[0].Corrupted);
-  EXPECT_EQ(gif.GetFrameBitmap(0).Pixels, out.pixels);
+  // A frame reaching past the logical screen is flagged and only its part on the
+  // screen is decoded, interlaced or not.
+  for (bool interlaced : {false, true}) {
+    GifWriter::Image out = Img(6, 9, 4);
+    out.left = 3;
+    out.top = 1;
+    out.interlaced = interlaced;
+    gif = Load(GifWriter(6, 5, gifw::Palette(4)).Frame(out).Finish());
+    EXPECT_TRUE(gif.Frames()[0].Corrupted);
+    const TGIFBitmap& bmp = gif.GetFrameBitmap(0);
+    ASSERT_EQ(bmp.Width, 3);
+    ASSERT_EQ(bmp.Height, 4);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 3; ++x)
+        EXPECT_EQ(bmp.At(x, y), out.pixels[size_t(y) * 6 + x]) << x << y << interlaced;
+  }
+  // Entirely off the screen: nothing to decode.
+  GifWriter::Image away = Img(4, 4, 5);
+  away.left = 7;
+  gif = Load(GifWriter(6, 5, gifw::Palette(4)).Frame(away).Finish());
+  EXPECT_TRUE(gif.GetFrameBitmap(0).AllPixels().empty());
 }
 
-TEST(GIFDecode, AbsurdFrameSizeIsCapped) {
+TEST(GIFDecode, WideFrameRowsAreCapped) {
+  // Rows are decoded at the frame's width even when the screen is narrow; past the
+  // row budget the rest stays index 0 and the frame counts as damaged.
   GifWriter::Image huge;
   huge.width = huge.height = 65535;
   Bytes data{2};
   const Bytes blocks = gifw::SubBlocks(gifw::PackCodes({4, 1, 1, 1, 5}, 2));
   data.insert(data.end(), blocks.begin(), blocks.end());
-  TGIFImage gif = Load(GifWriter(65535, 65535, gifw::Palette(4)).FrameRaw(huge, data).Finish());
+  const Bytes file = GifWriter(256, 256, gifw::Palette(4)).FrameRaw(huge, data).Finish();
+  TGIFImage gif;
+  gif.MaxFramePixels = 65535 * 10;
+  gif.LoadGIF(file.data(), file.size());
   const TGIFBitmap& bmp = gif.GetFrameBitmap(0);
-  EXPECT_EQ(bmp.Width, 65535);
-  EXPECT_EQ(size_t(bmp.Height), GIFMaxFramePixels / 65535);
-  EXPECT_EQ(bmp.Pixels.size(), size_t(bmp.Width) * bmp.Height);
-  EXPECT_EQ(bmp.Pixels[2], 1);
-  EXPECT_EQ(bmp.Pixels[3], 0);
+  EXPECT_EQ(bmp.Width, 256);
+  EXPECT_EQ(bmp.Height, 256);
+  EXPECT_EQ(bmp.RowsReached, 1);
+  EXPECT_EQ(bmp.At(2, 0), 1);
+  EXPECT_EQ(bmp.At(3, 0), 0);
+  EXPECT_EQ(bmp.At(3, 200), 0);
   EXPECT_TRUE(gif.Frames()[0].Corrupted);
 }
 
@@ -413,7 +435,7 @@ TEST(GIFDecode, DecodedPixelBudget) {
   EXPECT_FALSE(gif.Frames()[0].Decoded());
   EXPECT_FALSE(gif.Frames()[1].Decoded());
   EXPECT_TRUE(gif.Frames()[2].Decoded());
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(gif.GetFrameBitmap(i).Pixels, images[i].pixels) << i;
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(gif.GetFrameBitmap(i).AllPixels(), images[i].pixels) << i;
 }
 
 TEST(GIFDecode, DamagedCodeStreams) {
@@ -446,7 +468,7 @@ TEST(GIFDecode, DamagedCodeStreams) {
     const Bytes blocks = gifw::SubBlocks(gifw::PackCodes(c.codes, c.packSize));
     data.insert(data.end(), blocks.begin(), blocks.end());
     TGIFImage gif = Load(GifWriter(4, 2, gifw::Palette(c.tableColors)).FrameRaw(desc, data).Finish());
-    EXPECT_EQ(gif.GetFrameBitmap(0).Pixels, c.pixels) << c.what;
+    EXPECT_EQ(gif.GetFrameBitmap(0).AllPixels(), c.pixels) << c.what;
     EXPECT_EQ(gif.Frames()[0].Corrupted, c.corrupted) << c.what;
   }
 }
@@ -471,14 +493,14 @@ TEST(GIFDecode, TruncatedFiles) {
     ASSERT_NO_THROW(gif.LoadGIF(cut.data(), n)) << n;
     for (int i = 0; i < gif.FrameCount(); ++i) {
       const TGIFBitmap& bmp = gif.GetFrameBitmap(i);
-      ASSERT_EQ(bmp.Pixels.size(), size_t(bmp.Width) * bmp.Height);
+      ASSERT_EQ(bmp.Pixels.size(), size_t(bmp.Width) * bmp.RowsReached);
     }
     if (n > frameStart + 14 && n < firstEnd) {
       ASSERT_EQ(gif.FrameCount(), 1) << n;
       const TGIFFrame& f = gif.Frames()[0];
       EXPECT_TRUE(f.Corrupted) << n;
       // Whatever was decoded matches the picture up to the first damaged pixel.
-      const Bytes& px = gif.GetFrameBitmap(0).Pixels;
+      const Bytes& px = gif.GetFrameBitmap(0).AllPixels();
       size_t same = 0;
       while (same < px.size() && px[same] == a.pixels[same]) ++same;
       EXPECT_GT(same, 0u) << n;
@@ -486,7 +508,7 @@ TEST(GIFDecode, TruncatedFiles) {
   }
   TGIFImage whole = Load(full);
   ASSERT_EQ(whole.FrameCount(), 2);
-  EXPECT_EQ(whole.GetFrameBitmap(1).Pixels, b.pixels);
+  EXPECT_EQ(whole.GetFrameBitmap(1).AllPixels(), b.pixels);
   EXPECT_FALSE(whole.Frames()[0].Corrupted);
   EXPECT_FALSE(whole.Frames()[1].Corrupted);
 }
