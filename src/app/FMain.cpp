@@ -417,7 +417,12 @@ void TfrmMain::StartupStep(F&& Step) {
 template <class F>
 void TfrmMain::LoadDataFile(const char* FileName, F&& Load) {
   try {
-    Load();
+    if (!Load())
+      UnreadDataFiles.push_back(
+          {FileName,
+           FileErrorText("read all of", ExeFolder() + FileName,
+                         "Only the text before a NUL byte in it was read"),
+           true});
   } catch (const EStoreError& e) {
     UnreadDataFiles.push_back({FileName, e.what()});
   } catch (...) {
@@ -433,7 +438,7 @@ void TfrmMain::FormCreate(TObject*) {
   StartupStep([this] { LoadBranding(); });
   // The stores exist whatever happens while reading the files.
   Hours = std::make_unique<THours>();
-  LoadDataFile(HoursFileName, [this] { Hours->LoadHours(); });
+  LoadDataFile(HoursFileName, [this] { return Hours->LoadHours(); });
   lvwToDo->Items().BeginUpdate();
   for (int n = 1; n <= kHourRows; ++n) {
     TListItem* row = lvwToDo->Items().Add();
@@ -444,8 +449,8 @@ void TfrmMain::FormCreate(TObject*) {
   StartupStep([this] { RefreshDay(); });
   pgcMain->SetActivePageIndex(0);
   Projects = std::make_unique<TProjects>();
-  LoadDataFile(CategoriesFileName, [this] { Projects->LoadCategories(); });
-  LoadDataFile(ProjectsFileName, [this] { Projects->LoadProjects(); });
+  LoadDataFile(CategoriesFileName, [this] { return Projects->LoadCategories(); });
+  LoadDataFile(ProjectsFileName, [this] { return Projects->LoadProjects(); });
   StartupStep([this] { RefreshTree(""); });
 }
 
@@ -461,11 +466,17 @@ void TfrmMain::FormShow(TObject*) {
 void TfrmMain::TellUnreadDataFiles() {
   if (UnreadDataFiles.empty()) return;
   std::string text;
-  for (const TUnreadDataFile& f : UnreadDataFiles) text += f.Reason + ".\n";
-  text += UnreadDataFiles.size() == 1
-              ? "\nIts contents are not shown.\n\"Save Changes\" will not replace the file unless you confirm it."
-              : "\nTheir contents are not shown.\n\"Save Changes\" will not replace these files unless you "
-                "confirm it.";
+  bool partly = false;
+  for (const TUnreadDataFile& f : UnreadDataFiles) {
+    text += f.Reason + ".\n";
+    partly = partly || f.Partly;
+  }
+  if (UnreadDataFiles.size() == 1)
+    text += std::string(partly ? "\nThe rest of it is not shown." : "\nIts contents are not shown.") +
+            "\n\"Save Changes\" will not replace the file unless you confirm it.";
+  else
+    text += std::string(partly ? "\nWhat could not be read is not shown." : "\nTheir contents are not shown.") +
+            "\n\"Save Changes\" will not replace these files unless you confirm it.";
   msgMain->MessageDlg(text, mtWarning, mbOK);
 }
 
@@ -492,11 +503,16 @@ void TfrmMain::SaveDataFile(const char* FileName, F&& Save) {
                              [&](const TUnreadDataFile& f) { return f.FileName == FileName; });
   if (unread != UnreadDataFiles.end()) {
     // Asked every time until it is replaced; No (also Enter and Escape) keeps it.
-    const std::string question = "\"" + std::string(FileName) +
-                                 "\" could not be read when the program started,\n"
-                                 "so none of its contents are shown.\n"
-                                 "Replacing it now loses everything it holds.\n\n"
-                                 "Replace \"" + FileName + "\" anyway?";
+    const std::string name = "\"" + std::string(FileName) + "\"";
+    const std::string question =
+        name +
+        (unread->Partly ? " was only partly read when the program started:\n"
+                          "the text after a NUL byte in it is not shown.\n"
+                          "Replacing it now loses that text.\n\n"
+                        : " could not be read when the program started,\n"
+                          "so none of its contents are shown.\n"
+                          "Replacing it now loses everything it holds.\n\n") +
+        "Replace " + name + " anyway?";
     if (msgMain->MessageDlg(question, mtWarning, mbYes | mbNo, mbNo) != mrYes) return;
   }
   Save();

@@ -91,6 +91,9 @@ class TfrmMain : public TForm {
   struct TUnreadDataFile {
     std::string FileName;  // as in the executable's folder, "projects.dat"
     std::string Reason;    // the error, naming the full path
+    // Read only up to a NUL byte with more text after it: the store holds the part
+    // before it, and a save would drop the rest.
+    bool Partly = false;
   };
   std::vector<TUnreadDataFile> UnreadDataFiles;
 
@@ -166,7 +169,8 @@ class TfrmMain : public TForm {
   int Inform(const std::string& Text, bool WithCancel = false);
   // Runs one start-up step; a failure is reported and the next steps still run.
   template <class F> void StartupStep(F&& Step);
-  // Loads one data file; one that cannot be read goes to UnreadDataFiles.
+  // Loads one data file; one that cannot be read, or only partly, goes to
+  // UnreadDataFiles. Load returns false for a partly read file.
   template <class F> void LoadDataFile(const char* FileName, F&& Load);
   // Saves one data file, unless it could not be read and the user keeps it.
   template <class F> void SaveDataFile(const char* FileName, F&& Save);

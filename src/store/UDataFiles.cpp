@@ -33,10 +33,10 @@ void ReadTextInto(std::string_view Text, R& Reader) {
   ForEachLine(Text, [&](std::string_view line) { Reader.Line(line); });
 }
 
-// False when there is no file at Path.
+// False when there is no file at Path. PartlyRead: see ReadStoreFileLines.
 template <class R>
-bool ReadFileInto(const std::string& Path, R& Reader) {
-  return ReadStoreFileLines(Path, [&](std::string_view line) { Reader.Line(line); });
+bool ReadFileInto(const std::string& Path, R& Reader, bool& PartlyRead) {
+  return ReadStoreFileLines(Path, [&](std::string_view line) { Reader.Line(line); }, &PartlyRead);
 }
 }  // namespace
 
@@ -107,16 +107,18 @@ std::string TProjects::CategoriesText() const {
   return std::move(out.Text);
 }
 
-void TProjects::LoadCategories(const std::string& Folder) {
+bool TProjects::LoadCategories(const std::string& Folder) {
   TCategoriesReader reader;
-  if (ReadFileInto(Folder + CategoriesFileName, reader)) Categories.swap(reader.Fresh);
+  bool partly = false;
+  if (ReadFileInto(Folder + CategoriesFileName, reader, partly)) Categories.swap(reader.Fresh);
+  return !partly;
 }
 
 void TProjects::SaveCategories(const std::string& Folder) const {
   SaveText(Folder + CategoriesFileName, [this](TTextOut& out) { WriteCategories(out); });
 }
 
-void TProjects::LoadCategories() { LoadCategories(ExeFolder()); }
+bool TProjects::LoadCategories() { return LoadCategories(ExeFolder()); }
 void TProjects::SaveCategories() const { SaveCategories(ExeFolder()); }
 
 // ---- projects.dat ----
@@ -211,16 +213,18 @@ std::string TProjects::ProjectsText() const {
   return std::move(out.Text);
 }
 
-void TProjects::LoadProjects(const std::string& Folder) {
+bool TProjects::LoadProjects(const std::string& Folder) {
   TProjectsReader reader;
-  if (ReadFileInto(Folder + ProjectsFileName, reader)) AppendFrom(reader.Fresh);
+  bool partly = false;
+  if (ReadFileInto(Folder + ProjectsFileName, reader, partly)) AppendFrom(reader.Fresh);
+  return !partly;
 }
 
 void TProjects::SaveProjects(const std::string& Folder) const {
   SaveText(Folder + ProjectsFileName, [this](TTextOut& out) { WriteProjects(out); });
 }
 
-void TProjects::LoadProjects() { LoadProjects(ExeFolder()); }
+bool TProjects::LoadProjects() { return LoadProjects(ExeFolder()); }
 void TProjects::SaveProjects() const { SaveProjects(ExeFolder()); }
 
 // ---- Hours.dat ----
@@ -279,14 +283,16 @@ std::string THours::HoursText() const {
   return std::move(out.Text);
 }
 
-void THours::LoadHours(const std::string& Folder) {
+bool THours::LoadHours(const std::string& Folder) {
   THoursReader reader;
-  if (ReadFileInto(Folder + HoursFileName, reader)) AppendFrom(reader.Fresh);
+  bool partly = false;
+  if (ReadFileInto(Folder + HoursFileName, reader, partly)) AppendFrom(reader.Fresh);
+  return !partly;
 }
 
 void THours::SaveHours(const std::string& Folder) const {
   SaveText(Folder + HoursFileName, [this](TTextOut& out) { WriteHours(out); });
 }
 
-void THours::LoadHours() { LoadHours(ExeFolder()); }
+bool THours::LoadHours() { return LoadHours(ExeFolder()); }
 void THours::SaveHours() const { SaveHours(ExeFolder()); }

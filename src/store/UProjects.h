@@ -71,12 +71,14 @@ class TProjects : public TOwnedList<TProject> {
   int IndexOfCategory(const std::string& Name) const;
 
   // The no-argument forms use the executable's folder; Folder ends with a separator.
-  void LoadCategories();
-  void LoadProjects();
+  // A load returns false when the file's text ended at a NUL byte with more after it:
+  // the store then holds only the part before it (see ForEachLineInBlocks).
+  bool LoadCategories();
+  bool LoadProjects();
   void SaveCategories() const;
   void SaveProjects() const;
-  void LoadCategories(const std::string& Folder);
-  void LoadProjects(const std::string& Folder);
+  bool LoadCategories(const std::string& Folder);
+  bool LoadProjects(const std::string& Folder);
   void SaveCategories(const std::string& Folder) const;
   void SaveProjects(const std::string& Folder) const;
 
@@ -102,9 +104,10 @@ class THours : public TOwnedList<TToDoHour> {
   // Position of the first entry whose label equals Key ignoring letter case, or -1.
   int IndexOf(const std::string& Key) const;
 
-  void LoadHours();
+  // False when only part of the file was read, as for TProjects.
+  bool LoadHours();
   void SaveHours() const;
-  void LoadHours(const std::string& Folder);
+  bool LoadHours(const std::string& Folder);
   void SaveHours(const std::string& Folder) const;
 
   void LoadHoursFromText(std::string_view Text);

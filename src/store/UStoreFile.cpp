@@ -37,19 +37,21 @@ bool ReadStoreFile(const std::string& Path, std::string& Data) {
   return true;
 }
 
-bool ReadStoreFileLines(const std::string& Path, const std::function<void(std::string_view)>& OnLine) {
+bool ReadStoreFileLines(const std::string& Path, const std::function<void(std::string_view)>& OnLine,
+                        bool* PartlyRead) {
   TStoreFileReader f(Path);
   if (!f.Open()) return false;
   // Refused before reading: a file over the limit that begins with a NUL would
   // otherwise pass as an empty one.
   if (f.Size() > MaxStoreFileSize) throw EStoreError(FileErrorText("read", Path, "The file is too large"));
   unsigned long long total = 0;
-  ForEachLineInBlocks(
+  const bool partly = ForEachLineInBlocks(
       [&](char* buffer, size_t count) {
         const size_t n = f.Read(buffer, count);
         CountRead(f, total, n);
         return n;
       },
       StoreReadBlock, OnLine);
+  if (PartlyRead) *PartlyRead = partly;
   return true;
 }

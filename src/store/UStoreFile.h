@@ -49,7 +49,9 @@ bool ReadStoreFile(const std::string& Path, std::string& Data);
 // Calls OnLine for every line of the file at Path, by the rules of ForEachLine
 // (UUtils.h), reading it in blocks so that the whole text is never held at once.
 // Returns false when no such file exists; throws EStoreError as ReadStoreFile does.
-// A view passed to OnLine is valid during that call only.
-bool ReadStoreFileLines(const std::string& Path, const std::function<void(std::string_view)>& OnLine);
+// A view passed to OnLine is valid during that call only. PartlyRead (when given)
+// tells whether the text ended at a NUL byte before the rest of the file's content.
+bool ReadStoreFileLines(const std::string& Path, const std::function<void(std::string_view)>& OnLine,
+                        bool* PartlyRead = nullptr);
 
 inline constexpr size_t StoreReadBlock = 256 * 1024;

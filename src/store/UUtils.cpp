@@ -119,12 +119,21 @@ void WriteCaretRecord(std::string& Out, const std::string_view* Fields, size_t C
   if (Count > 0) Out += '^';
 }
 
-void ForEachLineInBlocks(const std::function<size_t(char*, size_t)>& Read, size_t BlockSize,
+namespace {
+bool AnyNonZero(const char* P, size_t N) {
+  for (size_t i = 0; i < N; ++i)
+    if (P[i] != 0) return true;
+  return false;
+}
+}  // namespace
+
+bool ForEachLineInBlocks(const std::function<size_t(char*, size_t)>& Read, size_t BlockSize,
                          const std::function<void(std::string_view)>& OnLine) {
   if (BlockSize < 2) BlockSize = 2;
   std::string buf(BlockSize, '\0');
   size_t kept = 0;  // bytes of an unfinished line at the start of buf
   bool end = false;
+  bool moreAfterNul = false;
   while (!end) {
     if (buf.size() - kept < BlockSize / 2 + 1) buf.resize(buf.size() * 2);  // a long line
     const size_t n = Read(buf.data() + kept, buf.size() - kept);
@@ -133,6 +142,10 @@ void ForEachLineInBlocks(const std::function<size_t(char*, size_t)>& Read, size_
     if (const void* nul = n ? std::memchr(buf.data() + kept, 0, n) : nullptr) {
       have = static_cast<size_t>(static_cast<const char*>(nul) - buf.data());
       end = true;
+      // Zeros after the text (a file padded by a crash) lose nothing; anything else does.
+      moreAfterNul = AnyNonZero(buf.data() + have, kept + n - have);
+      for (size_t m; !moreAfterNul && (m = Read(buf.data() + have, buf.size() - have)) > 0;)
+        moreAfterNul = AnyNonZero(buf.data() + have, m);
     }
     // Lines up to the last line end; a CR as the last byte waits for the next block,
     // which may start with its LF.
@@ -145,4 +158,5 @@ void ForEachLineInBlocks(const std::function<size_t(char*, size_t)>& Read, size_
     kept = have - cut;
     std::memmove(buf.data(), buf.data() + cut, kept);
   }
+  return moreAfterNul;
 }

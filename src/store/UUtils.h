@@ -67,8 +67,10 @@ void ForEachLine(std::string_view Text, F&& OnLine) {
 
 // ForEachLine over a text read in blocks of about BlockSize bytes (more for a longer
 // line) from Read(buffer, count), which returns 0 at the end. Only one block and the
-// unfinished line before it are held; a NUL ends the text, and reading stops there.
-void ForEachLineInBlocks(const std::function<size_t(char*, size_t)>& Read, size_t BlockSize,
+// unfinished line before it are held; a NUL ends the text. Returns true when anything
+// but NULs follows that NUL: the text read is then not all the file holds (bytes after
+// the NUL are only looked at, never kept).
+bool ForEachLineInBlocks(const std::function<size_t(char*, size_t)>& Read, size_t BlockSize,
                          const std::function<void(std::string_view)>& OnLine);
 
 // The folder holding the running executable, with its trailing separator. Every data

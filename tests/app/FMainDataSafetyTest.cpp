@@ -201,6 +201,39 @@ TEST_F(DataSafety, SeveralUnreadFiles) {
   EXPECT_EQ(fs::file_size(DataPath("Hours.dat")), MaxStoreFileSize + 1);
 }
 
+// A file read only up to a NUL shows what was read, says so, and is asked about: the
+// text after the NUL survives a declined save.
+TEST_F(DataSafety, PartlyReadFileShowsItsStartAndIsAskedAbout) {
+  const std::string bytes = kProjects + std::string(1, '\0') + "Header^Lost^Web^^^\r\nEndProject\r\n";
+  WriteFile(DataPath("projects.dat"), bytes);
+  TfrmMain* f = Create();
+  ASSERT_EQ(f->Projects->Count(), 1);
+  EXPECT_EQ(f->Projects->Items(0)->Name, "Site");
+  ASSERT_EQ(f->UnreadDataFiles.size(), 1u);
+  EXPECT_TRUE(f->UnreadDataFiles[0].Partly);
+  f->FormShow(f);
+  auto told = TakeMessages();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].Text.find("NUL byte"), std::string::npos) << told[0].Text;
+  EXPECT_NE(told[0].Text.find("The rest of it is not shown."), std::string::npos) << told[0].Text;
+
+  ChangeStores(f);
+  answers = {mrNo};
+  f->btnSaveClick(f);
+  auto asked = TakeMessages();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_NE(asked[0].Text.find("only partly read"), std::string::npos) << asked[0].Text;
+  EXPECT_EQ(ReadFile(DataPath("projects.dat")), bytes);
+
+  // Zeros alone after the text (as a crash may leave) lose nothing: no question.
+  delete form;
+  form = nullptr;
+  WriteFile(DataPath("projects.dat"), kProjects + std::string(64, '\0'));
+  f = Create();
+  EXPECT_TRUE(f->UnreadDataFiles.empty());
+  EXPECT_EQ(f->Projects->Count(), 1);
+}
+
 // Enter in the real question box keeps the file: No is its default button.
 TEST_F(DataSafety, QuestionDefaultsToNo) {
   fs::resize_file(DataPath("projects.dat"), MaxStoreFileSize + 1);

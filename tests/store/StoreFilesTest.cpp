@@ -319,3 +319,38 @@ TEST(StoreFiles, BlockwiseReadingMatchesWholeText) {
     EXPECT_TRUE(fromFile.Categories == fromText.Categories) << c.Name;
   }
 }
+
+// A load says when the text it kept is not all the file holds: text after a NUL would
+// be dropped by the next save. Zeros alone after the text (a file padded by a crash)
+// lose nothing.
+TEST(StoreFiles, LoadTellsWhenTextAfterANulIsLeftOut) {
+  const std::string zeros(StoreReadBlock + 5, '\0');
+  const struct {
+    const char* Name;
+    std::string Text;
+    bool Whole;
+  } cases[] = {
+      {"no NUL", "a\r\nb\r\n", true},
+      {"NUL then text", std::string("a\r\n\0b\r\n", 7), false},
+      {"NUL at the start", std::string("\0a", 2), false},
+      {"only zeros after the text", "a\r\n" + zeros, true},
+      {"text after zeros past a block", "a\r\n" + zeros + "b", false},
+      {"text across a block after the NUL", std::string(StoreReadBlock - 2, 'x') + '\0' + "bc", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTempFolder dir;
+    dir.Write(CategoriesFileName, c.Text);
+    dir.Write(ProjectsFileName, c.Text);
+    dir.Write(HoursFileName, c.Text);
+    TProjects s;
+    THours h;
+    EXPECT_EQ(s.LoadCategories(dir.Folder()), c.Whole);
+    EXPECT_EQ(s.LoadProjects(dir.Folder()), c.Whole);
+    EXPECT_EQ(h.LoadHours(dir.Folder()), c.Whole);
+    if (c.Text[0] == 'a') EXPECT_EQ(s.Categories.front(), "a");  // the part before is kept
+  }
+  TTempFolder empty;
+  TProjects s;
+  EXPECT_TRUE(s.LoadCategories(empty.Folder()));  // no file: nothing is left out
+}
