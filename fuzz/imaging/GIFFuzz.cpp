@@ -73,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
       const TGIFScreen& s = composer.Compose(gif, n, 0);
       Check(s.Pixels.size() == screen);
-      if (wasStepping && gif.FrameCount() > 1) Check(composer.FramesDrawn() == 1);
+      // An empty logical screen (0 wide, say) has nothing to draw a frame on.
+      if (wasStepping && gif.FrameCount() > 1 && screen > 0) Check(composer.FramesDrawn() == 1);
       stepping = true;
       const TGIFRect& r = composer.Changed();
       Check(r.Empty() || (r.Left >= 0 && r.Top >= 0 && r.Right <= s.Width && r.Bottom <= s.Height));
