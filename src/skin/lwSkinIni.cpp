@@ -87,13 +87,18 @@ int CompareKeys(std::string_view A, std::string_view B) {
   return A.size() == B.size() ? 0 : (A.size() < B.size() ? -1 : 1);
 }
 
-// Keys appended after the last reindexing are searched one by one; more than this many and
-// the section is reindexed, so a writer adding thousands of keys stays near linear.
-constexpr size_t MaxUnindexed = 64;
+// Keys appended after the last reindexing are searched one by one; the next lookup reindexes
+// when they outnumber 8 and the square root of the indexed ones. A lookup and the reindexing a
+// writer's appends cause then both stay well below linear in the section's size.
+bool NeedsReindex(size_t Indexed, size_t Total) {
+  const size_t Tail = Total - Indexed;
+  return Tail > 8 && Tail * Tail > Indexed;
+}
 
 }  // namespace
 
 const std::string* TlwSkinIni::TSection::Find(std::string_view Key) const {
+  if (NeedsReindex(Index.size(), Keys.size())) Reindex();
   // Indexed keys all come before the unindexed ones, so a match there is the first one.
   const auto It = std::lower_bound(Index.begin(), Index.end(), Key,
                                    [this](uint32_t Pos, std::string_view K) {
@@ -105,12 +110,7 @@ const std::string* TlwSkinIni::TSection::Find(std::string_view Key) const {
   return nullptr;
 }
 
-void TlwSkinIni::TSection::AddKey(std::string Key, std::string Value) {
-  Keys.emplace_back(std::move(Key), std::move(Value));
-  if (Keys.size() - Index.size() > MaxUnindexed) Reindex();
-}
-
-void TlwSkinIni::TSection::Reindex() {
+void TlwSkinIni::TSection::Reindex() const {
   const size_t Old = Index.size();
   if (Old == Keys.size()) return;
   for (size_t i = Old; i < Keys.size(); ++i) Index.push_back(uint32_t(i));
@@ -162,7 +162,7 @@ void TlwSkinIni::Parse(const char* Text, size_t Size) {
   for (TSection& S : FSections) S.Reindex();
 }
 
-void TlwSkinIni::ReindexSections() {
+void TlwSkinIni::ReindexSections() const {
   const size_t Old = FSectionIndex.size();
   if (Old == FSections.size()) return;
   for (size_t i = Old; i < FSections.size(); ++i) FSectionIndex.push_back(uint32_t(i));
@@ -210,11 +210,11 @@ void TlwSkinIni::MergeRepeatedSections() {
 TlwSkinIni::TSection* TlwSkinIni::AddSection(const std::string& Name) {
   if (const TSection* S = FindSection(Name)) return const_cast<TSection*>(S);
   FSections.push_back(TSection{Name, {}, {}});
-  if (FSections.size() - FSectionIndex.size() > MaxUnindexed) ReindexSections();
   return &FSections.back();
 }
 
 const TlwSkinIni::TSection* TlwSkinIni::FindSection(std::string_view Name) const {
+  if (NeedsReindex(FSectionIndex.size(), FSections.size())) ReindexSections();
   const auto It = std::lower_bound(FSectionIndex.begin(), FSectionIndex.end(), Name,
                                    [this](uint32_t Pos, std::string_view N) {
                                      return CompareKeys(FSections[Pos].Name, N) < 0;
@@ -472,25 +472,31 @@ void TlwIniEntryReader::Enum(const char* Key, int& V, const char* const* Words, 
 
 // Writer --------------------------------------------------------------------------------------
 
+void TlwIniEntryWriter::Put(const char* Key, std::string Value) {
+  TlwSkinIni::TSection& S = FIni.FSections[FSection];
+  if (const std::string* V = FFresh ? nullptr : S.Find(Key)) *const_cast<std::string*>(V) = std::move(Value);
+  else S.AddKey(Key, std::move(Value));
+}
+
 void TlwIniEntryWriter::Int(const char* Key, int& V, int) {
-  FIni.WriteString(FSection, Key, std::to_string(V));
+  Put(Key, std::to_string(V));
 }
 void TlwIniEntryWriter::Bool(const char* Key, bool& V) {
-  FIni.WriteString(FSection, Key, V ? "1" : "0");
+  Put(Key, V ? "1" : "0");
 }
 void TlwIniEntryWriter::Rect(const char* Key, TRect& V) {
-  FIni.WriteString(FSection, Key, lwRectToStr(V));
+  Put(Key, lwRectToStr(V));
 }
 void TlwIniEntryWriter::Point(const char* Key, TPoint& V) {
-  FIni.WriteString(FSection, Key, lwPointToStr(V));
+  Put(Key, lwPointToStr(V));
 }
 void TlwIniEntryWriter::Str(const char* Key, std::string& V, const char*) {
-  FIni.WriteString(FSection, Key, V);
+  Put(Key, V);
 }
 void TlwIniEntryWriter::FontStyle(const char* Key, TlwFontStyles& V) {
-  FIni.WriteString(FSection, Key, lwFontStylesToStr(V));
+  Put(Key, lwFontStylesToStr(V));
 }
 void TlwIniEntryWriter::Enum(const char* Key, int& V, const char* const* Words, int Count, int,
                              int Other) {
-  FIni.WriteString(FSection, Key, Words[V >= 0 && V < Count ? V : Other]);
+  Put(Key, Words[V >= 0 && V < Count ? V : Other]);
 }

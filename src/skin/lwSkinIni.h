@@ -58,24 +58,25 @@ class TlwSkinIni {
 
  private:
   friend class TlwIniEntryReader;
+  friend class TlwIniEntryWriter;
   struct TSection {
     std::string Name;
     std::vector<std::pair<std::string, std::string>> Keys;
     // Positions into Keys ordered by key ignoring case, equal keys by position. It covers the
-    // first Index.size() keys; keys added after the last reindexing are searched one by one
-    // (at most a few, see AddKey).
-    std::vector<uint32_t> Index;
+    // first Index.size() keys; keys added after the last reindexing are searched one by one,
+    // and a lookup reindexes first when there are too many of them.
+    mutable std::vector<uint32_t> Index;
     const std::string* Find(std::string_view Key) const;
-    void AddKey(std::string Key, std::string Value);
-    void Reindex();
+    void AddKey(std::string Key, std::string Value) { Keys.emplace_back(std::move(Key), std::move(Value)); }
+    void Reindex() const;
   };
   TSection* AddSection(const std::string& Name);
   const TSection* FindSection(std::string_view Name) const;
-  void ReindexSections();
+  void ReindexSections() const;
   void MergeRepeatedSections();
   std::vector<TSection> FSections;
   // Positions into FSections ordered by name ignoring case, as TSection::Index for keys.
-  std::vector<uint32_t> FSectionIndex;
+  mutable std::vector<uint32_t> FSectionIndex;
   size_t FLines = 0;  // sections and keys parsed
   mutable size_t FCharged = 0;
 };
@@ -176,7 +177,9 @@ class TlwIniEntryReader : public TlwEntryIO {
 // Writes the keys of one section in the definition text's own syntax.
 class TlwIniEntryWriter : public TlwEntryIO {
  public:
-  TlwIniEntryWriter(TlwSkinIni& Ini, std::string Section) : FIni(Ini), FSection(std::move(Section)) {}
+  TlwIniEntryWriter(TlwSkinIni& Ini, const std::string& Section)
+      : FIni(Ini), FSection(size_t(Ini.AddSection(Section) - Ini.FSections.data())),
+        FFresh(Ini.FSections[FSection].Keys.empty()) {}
   bool Reading() const override { return false; }
   void Int(const char* Key, int& V, int Default = 0) override;
   void Bool(const char* Key, bool& V) override;
@@ -188,6 +191,10 @@ class TlwIniEntryWriter : public TlwEntryIO {
             int Other) override;
 
  private:
+  // Sets the first value of the key in this writer's section, or appends it.
+  void Put(const char* Key, std::string Value);
   TlwSkinIni& FIni;
-  std::string FSection;
+  size_t FSection;  // position in FIni's sections: only this section grows while writing
+  // The section was empty: an entry lists each key once, so its keys are appended unsearched.
+  bool FFresh;
 };
