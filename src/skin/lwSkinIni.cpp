@@ -98,6 +98,12 @@ bool NeedsReindex(size_t Indexed, size_t Total) {
 }  // namespace
 
 const std::string* TlwSkinIni::TSection::Find(std::string_view Key) const {
+  // Most sections hold a few keys: a scan that skips keys of another length beats a search.
+  if (Keys.size() <= 16) {
+    for (const auto& KV : Keys)
+      if (KV.first.size() == Key.size() && CompareKeys(KV.first, Key) == 0) return &KV.second;
+    return nullptr;
+  }
   if (NeedsReindex(Index.size(), Keys.size())) Reindex();
   // Indexed keys all come before the unindexed ones, so a match there is the first one.
   const auto It = std::lower_bound(Index.begin(), Index.end(), Key,

@@ -78,8 +78,13 @@ TEST(SkinHostile, ListsVisitOnlyTheKeysPresent) {
 TEST(SkinHostile, SectionAndKeyIndexKeepTheFirstAndFollowWrites) {
   std::string Text;
   for (int i = 0; i < 300; ++i) Text += "[s" + std::to_string(i % 150) + "]\nk" + std::to_string(i) + "=" + std::to_string(i) + "\nK=" + std::to_string(i) + "\n";
+  Text += "[big]\ndup=first\n";
+  for (int i = 0; i < 40; ++i) Text += "b" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+  Text += "DUP=second\n";
   TlwSkinIni Ini(Text);
   EXPECT_EQ(Ini.ReadString("S7", "k", ""), "7");     // first of the repeated keys
+  EXPECT_EQ(Ini.ReadString("BIG", "Dup", ""), "first");
+  EXPECT_EQ(Ini.ReadString("big", "b39", ""), "39");
   EXPECT_EQ(Ini.ReadString("s7", "k157", ""), "157");  // the repeat added its keys
   // Writes past the index are found before and after reindexing.
   for (int i = 0; i < 200; ++i) Ini.WriteString("w", "x" + std::to_string(i), std::to_string(i));
