@@ -23,7 +23,7 @@ int ListCount(const TlwSkinIni& Ini, const std::string& Section, const std::stri
   return lwStrToIntDef(Ini.ReadString(Section, CountKey, "0"), 0);
 }
 
-// Most the entries of one definition may take, as charged by their readers (about 32 bytes a
+// The most the entries of one definition may take, as charged by their readers (about 32 bytes a
 // value plus the text copied). The built-in skin's entries take under 100 KB; a skin with
 // tens of thousands of entries fits, and a small file whose thousands of entries all read one
 // huge section no longer fills the memory.

@@ -160,12 +160,11 @@ void TlwSkinIni::Parse(const char* Text, size_t Size) {
     size_t KeyEnd = EqPos, ValueStart = EqPos + 1;
     while (KeyEnd > B && IsBlank(Text[KeyEnd - 1])) --KeyEnd;
     while (ValueStart < E && IsBlank(Text[ValueStart])) ++ValueStart;
-    // Appended unindexed: each section is indexed once at the end.
     Current->Keys.emplace_back(std::string(Text + B, KeyEnd - B),
                                std::string(Text + ValueStart, E - ValueStart));
   }
+  // Keys are indexed by the first lookup that needs it: most sections are small enough to scan.
   MergeRepeatedSections();
-  for (TSection& S : FSections) S.Reindex();
 }
 
 void TlwSkinIni::ReindexSections() const {
