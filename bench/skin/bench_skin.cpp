@@ -54,6 +54,37 @@ std::vector<uint8_t> SyntheticStream() {
   return lwDeflate(Archive.data(), Archive.size());
 }
 
+// Lists of 40,000 entries (30,000 controls, 10,000 objects), each with a section of eight keys
+// shaped like the built-in skin's, and no pictures: loading must stay near the cost of
+// unpacking, however long the lists are.
+std::vector<uint8_t> LongListStream() {
+  const char* Controls[] = {"button", "panel", "edit", "scrollbar", "label", "gauge"};
+  const char* Objects[] = {"caption", "stdbutton", "menuitem", "button"};
+  std::string Text = "[VERSION]\r\nskinname=long lists\r\n[PICTURES]\r\nactivepicturescount=0\r\n"
+                     "[FORMINFO]\r\nclientrect=8,25,252,132\r\n";
+  std::string Sections;
+  auto List = [&](const char* Section, const char* const* Kinds, int KindCount, int Count,
+                  char Prefix) {
+    Text += std::string("[") + Section + "]\r\ncount=" + std::to_string(Count) + "\r\n";
+    for (int i = 0; i < Count; ++i) {
+      const std::string Name = Prefix + std::to_string(i);
+      Text += std::to_string(i) + "=" + Name + ":" + Kinds[i % KindCount] + "\r\n";
+      Sections += "[" + Name + "]\r\npictureindex=-1\r\nskinrect=0,0,64,24\r\n"
+                  "lefttoppoint=4,4\r\nrightbottompoint=60,20\r\nclientrect=4,4,60,20\r\n"
+                  "fontcolor=2630431\r\nactiveskinrect=0,24,64,48\r\nmorphkind=mkdefault\r\n";
+    }
+  };
+  List("SKINOBJECTS", Objects, 4, 10000, 'o');
+  List("SKINCONTROLS", Controls, 6, 30000, 'c');
+  Text += Sections;
+  std::vector<uint8_t> Archive;
+  lwPutInt32(Archive, 3);
+  Archive.insert(Archive.end(), {1, 1, 1});
+  lwPutInt32(Archive, 0);
+  Archive.insert(Archive.end(), Text.begin(), Text.end());
+  return lwDeflate(Archive.data(), Archive.size());
+}
+
 void Inflate(benchmark::State& State, const std::vector<uint8_t>& Stream) {
   size_t Out = 0;
   for (auto _ : State) Out = lwInflate(Stream.data(), Stream.size()).size();
@@ -67,9 +98,9 @@ void Load(benchmark::State& State, const std::vector<uint8_t>& Stream) {
   for (auto _ : State) {
     TlwSkinData SD;
     SD.ApplyStoredSkin(Stored);
-    Entries = SD.ControlEntries.size();
+    Entries = SD.ControlEntries.size() + SD.ObjectEntries.size();
   }
-  State.counters["control_entries"] = double(Entries);
+  State.counters["entries"] = double(Entries);
 }
 
 // Parsing and bitmap loading alone, from the already unpacked archive.
@@ -86,6 +117,10 @@ const std::vector<uint8_t>& Builtin() {
   static const std::vector<uint8_t> S = BuiltinStream();
   return S;
 }
+const std::vector<uint8_t>& LongList() {
+  static const std::vector<uint8_t> S = LongListStream();
+  return S;
+}
 const std::vector<uint8_t>& Synthetic() {
   static const std::vector<uint8_t> S = SyntheticStream();
   return S;
@@ -97,6 +132,8 @@ void BM_BuiltinParseOnly(benchmark::State& S) { Parse(S, Builtin()); }
 void BM_SyntheticInflateOnly(benchmark::State& S) { Inflate(S, Synthetic()); }
 void BM_SyntheticParseOnly(benchmark::State& S) { Parse(S, Synthetic()); }
 void BM_SyntheticLoad(benchmark::State& S) { Load(S, Synthetic()); }
+void BM_LongListInflateOnly(benchmark::State& S) { Inflate(S, LongList()); }
+void BM_LongListLoad(benchmark::State& S) { Load(S, LongList()); }
 
 BENCHMARK(BM_BuiltinInflateOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuiltinParseOnly)->Unit(benchmark::kMicrosecond);
@@ -104,6 +141,9 @@ BENCHMARK(BM_BuiltinLoad)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SyntheticInflateOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SyntheticParseOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SyntheticLoad)->Unit(benchmark::kMillisecond);
+// Compare with BM_LongListInflateOnly: loading should take at most about twice as long.
+BENCHMARK(BM_LongListInflateOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongListLoad)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -27,7 +27,7 @@ struct TChannel {
 
 }  // namespace
 
-TlwPixelBuffer lwReadBmp(TlwByteReader& R) {
+TlwPixelBuffer lwReadBmp(TlwByteReader& R, uint64_t MaxPixels) {
   const size_t Start = R.Position();
   if (R.ReadByte() != 'B' || R.ReadByte() != 'M') Invalid();
   R.ReadUInt32();  // file size: not trusted, the rows define the end
@@ -50,6 +50,9 @@ TlwPixelBuffer lwReadBmp(TlwByteReader& R) {
     Invalid();
   const bool TopDown = RawHeight < 0;
   const int Height = TopDown ? -RawHeight : RawHeight;
+  // A few bits per pixel compress to almost nothing: the decoded size is what must be bounded.
+  if (uint64_t(Width) * uint64_t(Height) > MaxPixels)
+    throw ElwInvalidGraphic("Bitmap image is too large");
 
   uint32_t Masks[3] = {0x7C00, 0x03E0, 0x001F};
   if (BitCount == 32) Masks[0] = 0xFF0000, Masks[1] = 0xFF00, Masks[2] = 0xFF;

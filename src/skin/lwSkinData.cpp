@@ -15,12 +15,19 @@ TlwSkinMessageSink& DefaultSink() {
   return Sink;
 }
 
-// Number of list keys "0", "1", ... worth reading: a count beyond the largest numeric key only
-// yields empty names, so a hostile count never drives a long loop.
+// Most active pictures one skin may hold. Real skins hold a handful; each becomes a device
+// bitmap, and a process has 10,000 GDI objects in all.
+constexpr int32_t MaxActivePictures = 1024;
+
 int ListCount(const TlwSkinIni& Ini, const std::string& Section, const std::string& CountKey) {
-  const int Count = lwStrToIntDef(Ini.ReadString(Section, CountKey, "0"), 0);
-  return std::max(0, std::min(Count, Ini.MaxIndexKey(Section) + 1));
+  return lwStrToIntDef(Ini.ReadString(Section, CountKey, "0"), 0);
 }
+
+// The most the entries of one definition may take, as charged by their readers (about 32 bytes a
+// value plus the text copied). The built-in skin's entries take under 100 KB; a skin with
+// tens of thousands of entries fits, and a small file whose thousands of entries all read one
+// huge section no longer fills the memory.
+constexpr size_t MaxEntryCharge = size_t(64) << 20;
 
 std::string FolderOf(const std::string& Path) {
   const size_t Slash = Path.find_last_of("/\\");
@@ -221,8 +228,15 @@ bool TlwSkinData::ParseArchive(const uint8_t* Data, size_t Size) {
   TlwByteReader R(Data, Size);
   const int32_t Version = R.ReadInt32();
   if (Version > ArchiveVersion) return false;
-  auto ReadSlot = [&R](TlwPixelBuffer& Picture) {
-    if (R.ReadByte() == 0) Picture = lwReadBmp(R);
+  // The pixel bound holds for all pictures of the skin together.
+  uint64_t PixelsLeft = lwMaxSkinPixels;
+  auto ReadPicture = [&R, &PixelsLeft]() {
+    TlwPixelBuffer Picture = lwReadBmp(R, PixelsLeft);
+    PixelsLeft -= uint64_t(Picture.Width) * uint64_t(Picture.Height);
+    return Picture;
+  };
+  auto ReadSlot = [&R, &ReadPicture](TlwPixelBuffer& Picture) {
+    if (R.ReadByte() == 0) Picture = ReadPicture();
     else Picture.Clear();
   };
   ReadSlot(MainPicture);
@@ -234,9 +248,13 @@ bool TlwSkinData::ParseArchive(const uint8_t* Data, size_t Size) {
     ReadSlot(Scratch);
   }
   const int32_t Count = R.ReadInt32();
-  for (int32_t i = 0; i < Count; ++i) ActivePictures.push_back(lwReadBmp(R));
+  if (Count > MaxActivePictures) throw ElwInvalidGraphic("Skin holds too many pictures");
+  for (int32_t i = 0; i < Count; ++i) ActivePictures.push_back(ReadPicture());
 
-  ParseDefinition(TlwSkinIni(reinterpret_cast<const char*>(R.Current()), R.Remaining()));
+  TlwSkinIni Ini(reinterpret_cast<const char*>(R.Current()), R.Remaining());
+  Ini.PictureCount = int(ActivePictures.size());
+  Ini.ChargeLimit = MaxEntryCharge;
+  ParseDefinition(Ini);
   return true;
 }
 
@@ -304,7 +322,10 @@ void TlwSkinData::ParseDefinition(const TlwSkinIni& Ini) {
   PictureName = Ini.ReadString("PICTURES", "picture", "");
   InactivePictureName = Ini.ReadString("PICTURES", "inactivepicture", "");
   MaskPictureName = Ini.ReadString("PICTURES", "mask", "");
-  const int Names = ListCount(Ini, "PICTURES", "activepicturescount");
+  // The names are positional (name i belongs to picture i): missing keys up to the last one
+  // present read as empty, and no skin has names for more pictures than it can hold.
+  const int Names = std::min({ListCount(Ini, "PICTURES", "activepicturescount"),
+                              Ini.MaxIndexKey("PICTURES") + 1, int(MaxActivePictures)});
   for (int i = 0; i < Names; ++i)
     ActivePictureNames.push_back(Ini.ReadString("PICTURES", std::to_string(i), ""));
 
@@ -315,12 +336,12 @@ void TlwSkinData::ParseDefinition(const TlwSkinIni& Ini) {
   HintWindowEntry.LoadFromIni(Ini);
 
   auto ForEachListed = [&Ini](const char* Section, const auto& Create) {
-    const int Count = ListCount(Ini, Section, "count");
-    for (int i = 0; i < Count; ++i) {
-      const std::string Value = Ini.ReadString(Section, std::to_string(i), "");
-      const size_t Colon = Value.find(':');
-      const std::string Kind = Colon == std::string::npos ? std::string() : Value.substr(Colon + 1);
-      Create(Kind, Value.substr(0, Colon));
+    // Only the keys present are visited: a missing key has no kind and creates nothing.
+    for (const std::string* Value : Ini.ListValues(Section, ListCount(Ini, Section, "count"))) {
+      const size_t Colon = Value->find(':');
+      if (Colon == std::string::npos) continue;
+      Ini.Charge(Value->size());
+      Create(Value->substr(Colon + 1), Value->substr(0, Colon));
     }
   };
   ForEachListed("SKINOBJECTS", [&](const std::string& Kind, const std::string& EntryName) {

@@ -1,6 +1,8 @@
 #include "skin/lwSkinIni.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -69,32 +71,164 @@ std::vector<std::string> lwSplitLines(const char* Text, size_t Size) {
   return Lines;
 }
 
+namespace {
+
+char Lower(char C) { return C >= 'A' && C <= 'Z' ? char(C - 'A' + 'a') : C; }
+
+// Compares two keys ignoring the case of ASCII letters: <0, 0 or >0.
+int CompareKeys(std::string_view A, std::string_view B) {
+  const size_t N = std::min(A.size(), B.size());
+  for (size_t i = 0; i < N; ++i) {
+    if (A[i] == B[i]) continue;
+    const unsigned char X = static_cast<unsigned char>(Lower(A[i]));
+    const unsigned char Y = static_cast<unsigned char>(Lower(B[i]));
+    if (X != Y) return X < Y ? -1 : 1;
+  }
+  return A.size() == B.size() ? 0 : (A.size() < B.size() ? -1 : 1);
+}
+
+// Keys appended after the last reindexing are searched one by one; the next lookup reindexes
+// when they outnumber 8 and the square root of the indexed ones. A lookup and the reindexing a
+// writer's appends cause then both stay well below linear in the section's size.
+bool NeedsReindex(size_t Indexed, size_t Total) {
+  const size_t Tail = Total - Indexed;
+  return Tail > 8 && Tail * Tail > Indexed;
+}
+
+}  // namespace
+
+const std::string* TlwSkinIni::TSection::Find(std::string_view Key) const {
+  // Most sections hold a few keys: a scan that skips keys of another length beats a search.
+  if (Keys.size() <= 16) {
+    for (const auto& KV : Keys)
+      if (KV.first.size() == Key.size() && CompareKeys(KV.first, Key) == 0) return &KV.second;
+    return nullptr;
+  }
+  if (NeedsReindex(Index.size(), Keys.size())) Reindex();
+  // Indexed keys all come before the unindexed ones, so a match there is the first one.
+  const auto It = std::lower_bound(Index.begin(), Index.end(), Key,
+                                   [this](uint32_t Pos, std::string_view K) {
+                                     return CompareKeys(Keys[Pos].first, K) < 0;
+                                   });
+  if (It != Index.end() && CompareKeys(Keys[*It].first, Key) == 0) return &Keys[*It].second;
+  for (size_t i = Index.size(); i < Keys.size(); ++i)
+    if (CompareKeys(Keys[i].first, Key) == 0) return &Keys[i].second;
+  return nullptr;
+}
+
+void TlwSkinIni::TSection::Reindex() const {
+  const size_t Old = Index.size();
+  if (Old == Keys.size()) return;
+  for (size_t i = Old; i < Keys.size(); ++i) Index.push_back(uint32_t(i));
+  const auto Less = [this](uint32_t A, uint32_t B) {
+    const int C = CompareKeys(Keys[A].first, Keys[B].first);
+    return C != 0 ? C < 0 : A < B;
+  };
+  std::sort(Index.begin() + std::ptrdiff_t(Old), Index.end(), Less);
+  std::inplace_merge(Index.begin(), Index.begin() + std::ptrdiff_t(Old), Index.end(), Less);
+}
+
 void TlwSkinIni::Parse(const char* Text, size_t Size) {
   FSections.clear();
-  FIndex.clear();
+  FSectionIndex.clear();
+  FLines = 0;
+  if (Size > lwMaxDefinitionSize) throw ElwSkinError("Skin definition is too large");
+  // Every section header starts a section of its own here; repeated ones are merged at the
+  // end, when all names can be sorted at once.
   TSection* Current = nullptr;
-  for (const std::string& Raw : lwSplitLines(Text, Size)) {
-    const std::string Line = lwTrim(Raw);
-    if (Line.empty() || Line[0] == ';') continue;
-    if (Line.front() == '[' && Line.back() == ']' && Line.size() >= 2) {
-      Current = AddSection(lwTrim(Line.substr(1, Line.size() - 2)));
+  size_t Start = 0;
+  while (Start < Size) {
+    size_t End = Start;
+    while (End < Size && Text[End] != '\r' && Text[End] != '\n') ++End;
+    const size_t Next = End + (End + 1 < Size && Text[End] == '\r' && Text[End + 1] == '\n' ? 2 : 1);
+    // Trim in place: only what is kept is copied.
+    size_t B = Start, E = End;
+    while (B < E && IsBlank(Text[B])) ++B;
+    while (E > B && IsBlank(Text[E - 1])) --E;
+    Start = Next;
+    if (B == E || Text[B] == ';') continue;
+    const bool Header = Text[B] == '[' && Text[E - 1] == ']' && E - B >= 2;
+    const char* Eq = Header ? nullptr : static_cast<const char*>(std::memchr(Text + B, '=', E - B));
+    if (!Header && (!Current || !Eq)) continue;
+    if (++FLines > lwMaxDefinitionKeys) throw ElwSkinError("Skin definition has too many keys");
+    if (Header) {
+      FSections.push_back(TSection{lwTrim(std::string(Text + B + 1, E - B - 2)), {}, {}});
+      Current = &FSections.back();
       continue;
     }
-    const size_t Eq = Line.find('=');
-    if (!Current || Eq == std::string::npos) continue;
-    Current->Keys.emplace_back(lwTrim(Line.substr(0, Eq)), lwTrim(Line.substr(Eq + 1)));
+    const size_t EqPos = size_t(Eq - Text);
+    size_t KeyEnd = EqPos, ValueStart = EqPos + 1;
+    while (KeyEnd > B && IsBlank(Text[KeyEnd - 1])) --KeyEnd;
+    while (ValueStart < E && IsBlank(Text[ValueStart])) ++ValueStart;
+    Current->Keys.emplace_back(std::string(Text + B, KeyEnd - B),
+                               std::string(Text + ValueStart, E - ValueStart));
   }
+  // Keys are indexed by the first lookup that needs it: most sections are small enough to scan.
+  MergeRepeatedSections();
+}
+
+void TlwSkinIni::ReindexSections() const {
+  const size_t Old = FSectionIndex.size();
+  if (Old == FSections.size()) return;
+  for (size_t i = Old; i < FSections.size(); ++i) FSectionIndex.push_back(uint32_t(i));
+  const auto Less = [this](uint32_t A, uint32_t B) {
+    const int C = CompareKeys(FSections[A].Name, FSections[B].Name);
+    return C != 0 ? C < 0 : A < B;
+  };
+  std::sort(FSectionIndex.begin() + std::ptrdiff_t(Old), FSectionIndex.end(), Less);
+  std::inplace_merge(FSectionIndex.begin(), FSectionIndex.begin() + std::ptrdiff_t(Old),
+                     FSectionIndex.end(), Less);
+}
+
+// A repeated section adds its keys, in order, to the first section of that name.
+void TlwSkinIni::MergeRepeatedSections() {
+  FSectionIndex.clear();
+  ReindexSections();
+  bool Merged = false;
+  std::vector<bool> Drop(FSections.size(), false);
+  // Equal names are neighbours in the index, the first in the text leading its group.
+  for (size_t G = 0; G < FSectionIndex.size();) {
+    size_t H = G + 1;
+    auto& Into = FSections[FSectionIndex[G]];
+    for (; H < FSectionIndex.size() && CompareKeys(Into.Name, FSections[FSectionIndex[H]].Name) == 0;
+         ++H) {
+      auto& From = FSections[FSectionIndex[H]].Keys;
+      Into.Keys.insert(Into.Keys.end(), std::make_move_iterator(From.begin()),
+                       std::make_move_iterator(From.end()));
+      From.clear();
+      Drop[FSectionIndex[H]] = Merged = true;
+    }
+    G = H;
+  }
+  if (!Merged) return;
+  size_t Kept = 0;
+  for (size_t i = 0; i < FSections.size(); ++i)
+    if (!Drop[i]) {
+      if (Kept != i) FSections[Kept] = std::move(FSections[i]);
+      ++Kept;
+    }
+  FSections.erase(FSections.begin() + std::ptrdiff_t(Kept), FSections.end());
+  FSectionIndex.clear();
+  ReindexSections();
 }
 
 TlwSkinIni::TSection* TlwSkinIni::AddSection(const std::string& Name) {
-  auto [It, Added] = FIndex.emplace(lwLowerCase(Name), FSections.size());
-  if (Added) FSections.push_back(TSection{Name, {}});
-  return &FSections[It->second];
+  if (const TSection* S = FindSection(Name)) return const_cast<TSection*>(S);
+  FSections.push_back(TSection{Name, {}, {}});
+  return &FSections.back();
 }
 
-const TlwSkinIni::TSection* TlwSkinIni::FindSection(const std::string& Name) const {
-  auto It = FIndex.find(lwLowerCase(Name));
-  return It == FIndex.end() ? nullptr : &FSections[It->second];
+const TlwSkinIni::TSection* TlwSkinIni::FindSection(std::string_view Name) const {
+  if (NeedsReindex(FSectionIndex.size(), FSections.size())) ReindexSections();
+  const auto It = std::lower_bound(FSectionIndex.begin(), FSectionIndex.end(), Name,
+                                   [this](uint32_t Pos, std::string_view N) {
+                                     return CompareKeys(FSections[Pos].Name, N) < 0;
+                                   });
+  if (It != FSectionIndex.end() && CompareKeys(FSections[*It].Name, Name) == 0)
+    return &FSections[*It];
+  for (size_t i = FSectionIndex.size(); i < FSections.size(); ++i)
+    if (CompareKeys(FSections[i].Name, Name) == 0) return &FSections[i];
+  return nullptr;
 }
 
 bool TlwSkinIni::SectionExists(const std::string& Section) const {
@@ -103,19 +237,34 @@ bool TlwSkinIni::SectionExists(const std::string& Section) const {
 
 const std::string* TlwSkinIni::Find(const std::string& Section, const std::string& Key) const {
   const TSection* S = FindSection(Section);
-  if (!S) return nullptr;
-  for (const auto& KV : S->Keys) {
-    if (KV.first.size() != Key.size()) continue;
-    bool Same = true;
-    for (size_t i = 0; i < Key.size() && Same; ++i) {
-      char A = KV.first[i], B = Key[i];
-      if (A >= 'A' && A <= 'Z') A = char(A - 'A' + 'a');
-      if (B >= 'A' && B <= 'Z') B = char(B - 'A' + 'a');
-      Same = A == B;
+  return S ? S->Find(Key) : nullptr;
+}
+
+std::vector<const std::string*> TlwSkinIni::ListValues(const std::string& Section,
+                                                       int Count) const {
+  std::vector<std::pair<int64_t, size_t>> Listed;  // index, position
+  const TSection* S = FindSection(Section);
+  if (S) {
+    for (size_t Pos = 0; Pos < S->Keys.size(); ++Pos) {
+      // Only the key a lookup of std::to_string(i) finds: digits without a leading zero.
+      const std::string& K = S->Keys[Pos].first;
+      if (K.empty() || K.size() > 10 || (K[0] == '0' && K.size() > 1)) continue;
+      int64_t V = 0;
+      bool Digits = true;
+      for (char C : K) {
+        Digits = C >= '0' && C <= '9';
+        if (!Digits) break;
+        V = V * 10 + (C - '0');
+      }
+      if (Digits && V < Count) Listed.emplace_back(V, Pos);
     }
-    if (Same) return &KV.second;
   }
-  return nullptr;
+  std::sort(Listed.begin(), Listed.end());
+  std::vector<const std::string*> Values;
+  for (size_t i = 0; i < Listed.size(); ++i)
+    if (i == 0 || Listed[i].first != Listed[i - 1].first)
+      Values.push_back(&S->Keys[Listed[i].second].second);
+  return Values;
 }
 
 int TlwSkinIni::MaxIndexKey(const std::string& Section) const {
@@ -148,7 +297,7 @@ void TlwSkinIni::WriteString(const std::string& Section, const std::string& Key,
     *V = Value;
     return;
   }
-  AddSection(Section)->Keys.emplace_back(Key, Value);
+  AddSection(Section)->AddKey(Key, Value);
 }
 
 std::string TlwSkinIni::Text() const {
@@ -263,9 +412,31 @@ void TlwEntryIO::Command(const char* Key, TlwStdCommand& V) {
 
 // Reader --------------------------------------------------------------------------------------
 
+namespace {
+
+// What one value read into an entry is charged, besides the text it copies: about the size of
+// the field it fills.
+constexpr size_t ValueCharge = 32;
+
+bool EndsWith(const char* S, const char* Tail) {
+  const size_t N = std::strlen(S), T = std::strlen(Tail);
+  return N >= T && std::strcmp(S + N - T, Tail) == 0;
+}
+
+}  // namespace
+
+const std::string* TlwIniEntryReader::Value(const char* Key) const {
+  FIni.Charge(ValueCharge);
+  return FSection ? FSection->Find(Key) : nullptr;
+}
+
 void TlwIniEntryReader::Int(const char* Key, int& V, int Default) {
   const std::string* S = Value(Key);
   V = S ? lwStrToIntDef(*S, Default) : Default;
+  // Every "...pictureindex" key points into the active pictures: one that points past them
+  // means none, so no consumer ever indexes out of range.
+  if (FIni.PictureCount >= 0 && EndsWith(Key, "pictureindex") && (V < -1 || V >= FIni.PictureCount))
+    V = -1;
 }
 void TlwIniEntryReader::Bool(const char* Key, bool& V) {
   const std::string* S = Value(Key);
@@ -274,13 +445,21 @@ void TlwIniEntryReader::Bool(const char* Key, bool& V) {
 void TlwIniEntryReader::Rect(const char* Key, TRect& V) {
   const std::string* S = Value(Key);
   V = S ? lwStrToRect(*S) : TRect{};
+  // Skin rectangles lie in pictures of at most lwMaxSkinCoordinate pixels a side; a larger or
+  // inverted one can only be damage, and it reads as empty so that no size computed from it is
+  // negative or overflows.
+  if (V.Right < V.Left || V.Bottom < V.Top || V.Right > lwMaxSkinCoordinate ||
+      V.Bottom > lwMaxSkinCoordinate)
+    V = TRect{};
 }
 void TlwIniEntryReader::Point(const char* Key, TPoint& V) {
   const std::string* S = Value(Key);
   V = S ? lwStrToPoint(*S) : TPoint{};
+  if (V.X > lwMaxSkinCoordinate || V.Y > lwMaxSkinCoordinate) V = TPoint{};
 }
 void TlwIniEntryReader::Str(const char* Key, std::string& V, const char* Default) {
   const std::string* S = Value(Key);
+  FIni.Charge(S ? S->size() : 0);
   V = S ? *S : Default;
 }
 void TlwIniEntryReader::FontStyle(const char* Key, TlwFontStyles& V) {
@@ -298,25 +477,31 @@ void TlwIniEntryReader::Enum(const char* Key, int& V, const char* const* Words, 
 
 // Writer --------------------------------------------------------------------------------------
 
+void TlwIniEntryWriter::Put(const char* Key, std::string Value) {
+  TlwSkinIni::TSection& S = FIni.FSections[FSection];
+  if (const std::string* V = FFresh ? nullptr : S.Find(Key)) *const_cast<std::string*>(V) = std::move(Value);
+  else S.AddKey(Key, std::move(Value));
+}
+
 void TlwIniEntryWriter::Int(const char* Key, int& V, int) {
-  FIni.WriteString(FSection, Key, std::to_string(V));
+  Put(Key, std::to_string(V));
 }
 void TlwIniEntryWriter::Bool(const char* Key, bool& V) {
-  FIni.WriteString(FSection, Key, V ? "1" : "0");
+  Put(Key, V ? "1" : "0");
 }
 void TlwIniEntryWriter::Rect(const char* Key, TRect& V) {
-  FIni.WriteString(FSection, Key, lwRectToStr(V));
+  Put(Key, lwRectToStr(V));
 }
 void TlwIniEntryWriter::Point(const char* Key, TPoint& V) {
-  FIni.WriteString(FSection, Key, lwPointToStr(V));
+  Put(Key, lwPointToStr(V));
 }
 void TlwIniEntryWriter::Str(const char* Key, std::string& V, const char*) {
-  FIni.WriteString(FSection, Key, V);
+  Put(Key, V);
 }
 void TlwIniEntryWriter::FontStyle(const char* Key, TlwFontStyles& V) {
-  FIni.WriteString(FSection, Key, lwFontStylesToStr(V));
+  Put(Key, lwFontStylesToStr(V));
 }
 void TlwIniEntryWriter::Enum(const char* Key, int& V, const char* const* Words, int Count, int,
                              int Other) {
-  FIni.WriteString(FSection, Key, Words[V >= 0 && V < Count ? V : Other]);
+  Put(Key, Words[V >= 0 && V < Count ? V : Other]);
 }

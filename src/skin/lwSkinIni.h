@@ -2,8 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -13,7 +14,11 @@
 // starts a section (lines before the first section are ignored); key=value lines belong to the
 // current section with blanks around the first "=" removed; a line without "=" defines nothing.
 // Section and key lookup ignores case, and of two equal keys the first counts (a repeated
-// section adds its keys to the first one).
+// section adds its keys to the first one). Every section keeps an index of its keys, so a lookup
+// costs a binary search whatever the section holds.
+//
+// The text comes from distributors, so parsing is bounded: a text longer than
+// lwMaxDefinitionSize or with more than lwMaxDefinitionKeys keys throws ElwSkinError.
 class TlwSkinIni {
  public:
   TlwSkinIni() = default;
@@ -28,21 +33,61 @@ class TlwSkinIni {
   const std::string* Find(const std::string& Section, const std::string& Key) const;
   // The largest key of the section made of decimal digits only, or -1.
   int MaxIndexKey(const std::string& Section) const;
+  // The values of the list keys "0", "1", ... Count - 1 of a section that are present, in
+  // index order (the first of equal keys counts). The work is that of sorting the section's
+  // keys, whatever Count claims.
+  std::vector<const std::string*> ListValues(const std::string& Section, int Count) const;
+
+  // Work done on behalf of this text by entry readers: a rough count of the bytes the values
+  // read from it take in the loaded model (about 32 a value plus the text copied), charged
+  // before they are copied. Many entries may read one huge section over and over, so a loader
+  // sets ChargeLimit; going past it throws ElwSkinError.
+  void Charge(size_t Bytes) const {
+    FCharged += Bytes;
+    if (FCharged > ChargeLimit) throw ElwSkinError("Skin definition is too large");
+  }
+  size_t Charged() const { return FCharged; }
+  size_t ChargeLimit = SIZE_MAX;
+  // Number of active pictures the values may point to; picture indexes outside 0 .. count - 1
+  // then read as -1 (none). Negative (the default): indexes are not checked.
+  int PictureCount = -1;
   // Replaces the first value of the key, or appends it (and the section) when missing.
   void WriteString(const std::string& Section, const std::string& Key, const std::string& Value);
   // The whole text, sections in order, lines ended by CR LF.
   std::string Text() const;
 
  private:
+  friend class TlwIniEntryReader;
+  friend class TlwIniEntryWriter;
   struct TSection {
     std::string Name;
     std::vector<std::pair<std::string, std::string>> Keys;
+    // Positions into Keys ordered by key ignoring case, equal keys by position. It covers the
+    // first Index.size() keys; keys added after the last reindexing are searched one by one,
+    // and a lookup reindexes first when there are too many of them.
+    mutable std::vector<uint32_t> Index;
+    const std::string* Find(std::string_view Key) const;
+    void AddKey(std::string Key, std::string Value) { Keys.emplace_back(std::move(Key), std::move(Value)); }
+    void Reindex() const;
   };
   TSection* AddSection(const std::string& Name);
-  const TSection* FindSection(const std::string& Name) const;
+  const TSection* FindSection(std::string_view Name) const;
+  void ReindexSections() const;
+  void MergeRepeatedSections();
   std::vector<TSection> FSections;
-  std::unordered_map<std::string, size_t> FIndex;  // lower-case name -> first section
+  // Positions into FSections ordered by name ignoring case, as TSection::Index for keys.
+  mutable std::vector<uint32_t> FSectionIndex;
+  size_t FLines = 0;  // sections and keys parsed
+  mutable size_t FCharged = 0;
 };
+
+// Largest definition text parsed. The built-in skin's is 33 KB; a skin with thousands of
+// entries stays far below this, and the bound keeps the parsed text's memory small.
+constexpr size_t lwMaxDefinitionSize = size_t(16) << 20;
+// Largest number of keys and section headers in one definition text (the built-in skin has
+// about 750). A parsed key takes about 70 bytes besides its text, so even a text of nothing but
+// tiny lines stays under some 40 MB parsed.
+constexpr size_t lwMaxDefinitionKeys = size_t(1) << 19;
 
 // Splits a text into lines at CR LF, LF or CR; a final line without an ending counts.
 std::vector<std::string> lwSplitLines(const char* Text, size_t Size);
@@ -102,11 +147,17 @@ class TlwEntryIO {
   }
 };
 
-// Reads the keys of one section, applying each key's default when missing.
+// Largest coordinate of a skin rectangle or point: the largest picture side.
+constexpr int lwMaxSkinCoordinate = 16384;
+
+// Reads the keys of one section, applying each key's default when missing. Values that no
+// consumer could use read as their default: a rectangle that is inverted or reaches beyond
+// lwMaxSkinCoordinate reads as empty, such a point as 0,0, and a picture index outside the
+// Ini's PictureCount as -1. Every value read is charged to the Ini (see Charge).
 class TlwIniEntryReader : public TlwEntryIO {
  public:
-  TlwIniEntryReader(const TlwSkinIni& Ini, std::string Section)
-      : FIni(Ini), FSection(std::move(Section)) {}
+  TlwIniEntryReader(const TlwSkinIni& Ini, const std::string& Section)
+      : FIni(Ini), FSection(Ini.FindSection(Section)) {}
   bool Reading() const override { return true; }
   void Int(const char* Key, int& V, int Default = 0) override;
   void Bool(const char* Key, bool& V) override;
@@ -118,15 +169,17 @@ class TlwIniEntryReader : public TlwEntryIO {
             int Other) override;
 
  private:
-  const std::string* Value(const char* Key) const { return FIni.Find(FSection, Key); }
+  const std::string* Value(const char* Key) const;
   const TlwSkinIni& FIni;
-  std::string FSection;
+  const TlwSkinIni::TSection* FSection;  // null when the section is missing
 };
 
 // Writes the keys of one section in the definition text's own syntax.
 class TlwIniEntryWriter : public TlwEntryIO {
  public:
-  TlwIniEntryWriter(TlwSkinIni& Ini, std::string Section) : FIni(Ini), FSection(std::move(Section)) {}
+  TlwIniEntryWriter(TlwSkinIni& Ini, const std::string& Section)
+      : FIni(Ini), FSection(size_t(Ini.AddSection(Section) - Ini.FSections.data())),
+        FFresh(Ini.FSections[FSection].Keys.empty()) {}
   bool Reading() const override { return false; }
   void Int(const char* Key, int& V, int Default = 0) override;
   void Bool(const char* Key, bool& V) override;
@@ -138,6 +191,10 @@ class TlwIniEntryWriter : public TlwEntryIO {
             int Other) override;
 
  private:
+  // Sets the first value of the key in this writer's section, or appends it.
+  void Put(const char* Key, std::string Value);
   TlwSkinIni& FIni;
-  std::string FSection;
+  size_t FSection;  // position in FIni's sections: only this section grows while writing
+  // The section was empty: an entry lists each key once, so its keys are appended unsearched.
+  bool FFresh;
 };

@@ -68,6 +68,10 @@ void TlwDataSkinStdButton::Exchange(TlwEntryIO& IO) {
 void TlwDataSkinAnimate::LoadFromIni(const TlwSkinIni& Ini) {
   TlwDataSkinObject::LoadFromIni(Ini);
   Morphing = false;
+  // The frame count divides the picture and the interval paces a timer: neither may be zero
+  // or negative.
+  if (CountFrames < 1) CountFrames = 1;
+  if (TimerInterval < 1) TimerInterval = 50;
 }
 
 void TlwDataSkinAnimate::Exchange(TlwEntryIO& IO) {

@@ -108,7 +108,8 @@ class TlwDataSkinAnimate : public TlwDataSkinObject {
  public:
   using TlwDataSkinObject::TlwDataSkinObject;
   const char* Kind() const override { return "animate"; }
-  void LoadFromIni(const TlwSkinIni& Ini) override;  // forces Morphing off
+  // Forces Morphing off; a CountFrames below 1 reads as 1, a TimerInterval below 1 as 50.
+  void LoadFromIni(const TlwSkinIni& Ini) override;
   int CountFrames = 1;
   bool Cycle = false;
   bool ButtonStyle = false;
