@@ -48,9 +48,15 @@ TlwSkinDateEdit* TEditDialog::AddDateEdit(const char* ControlName, int Left, int
   return e;
 }
 
-TlwSkinStdLabel* TEditDialog::AddLabel(const char* ControlName, const char* Caption, int Left, int Top) {
+TlwSkinStdLabel* TEditDialog::AddLabel(const char* ControlName, const char* Caption, int Left, int Top,
+                                       bool Skinned) {
   auto* l = new TlwSkinStdLabel(this);
   l->Name = ControlName;
+  if (!Skinned) {
+    l->UseSkinFont = false;
+    l->Font().SetName("MS Sans Serif");
+    l->Font().SetHeight(-11);
+  }
   l->SetParent(this);
   l->SetLeft(Left);
   l->SetTop(Top);

@@ -27,7 +27,10 @@ class TEditDialog : public TForm {
               int ClientH, const char* BlankMessage);
   TlwSkinButton* AddButtons(int OkLeft, int Top);
   TlwSkinEdit* AddEdit(const char* ControlName, int Left, int Top, int Width, int Height);
-  TlwSkinStdLabel* AddLabel(const char* ControlName, const char* Caption, int Left, int Top);
+  // A plain label in the dialog font ("MS Sans Serif", 8 points), which the dialogs
+  // are laid out for; Skinned keeps the skin's label font instead.
+  TlwSkinStdLabel* AddLabel(const char* ControlName, const char* Caption, int Left, int Top,
+                            bool Skinned = false);
   TlwSkinDateEdit* AddDateEdit(const char* ControlName, int Left, int Top, int Width, int Height);
   TlwSkinMessage& MessageBox();
 

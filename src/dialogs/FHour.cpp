@@ -3,8 +3,8 @@
 TfrmHour::TfrmHour(TComponent* AOwner)
     : TEditDialog(AOwner, "frmHour", "Edit action", 330, 114, "A valid action is required!") {
   AddLabel("lblAction", "Action:", 8, 42);
-  lwSkinStdLabel2 = AddLabel("lwSkinStdLabel2", "Day:", 48, 14);
-  lwSkinStdLabel3 = AddLabel("lwSkinStdLabel3", "Hour:", 168, 14);
+  lwSkinStdLabel2 = AddLabel("lwSkinStdLabel2", "Day:", 48, 14, true);
+  lwSkinStdLabel3 = AddLabel("lwSkinStdLabel3", "Hour:", 168, 14, true);
   AddButtons(90, 70);
   edtName = AddEdit("edtName", 48, 42, 257, 18);
   lwSkinButton1->SetTabOrder(0);

@@ -348,7 +348,9 @@ TEST(StoreFiles, LoadTellsWhenTextAfterANulIsLeftOut) {
     EXPECT_EQ(s.LoadCategories(dir.Folder()), c.Whole);
     EXPECT_EQ(s.LoadProjects(dir.Folder()), c.Whole);
     EXPECT_EQ(h.LoadHours(dir.Folder()), c.Whole);
-    if (c.Text[0] == 'a') EXPECT_EQ(s.Categories.front(), "a");  // the part before is kept
+    if (c.Text[0] == 'a') {
+      EXPECT_EQ(s.Categories.front(), "a");  // the part before is kept
+    }
   }
   TTempFolder empty;
   TProjects s;
