@@ -8,6 +8,7 @@
 #include "imaging/GifWriter.h"
 #include "imaging/VqGIFAnimator.h"
 #include "imaging/VqGIFGraphic.h"
+#include "support/TempFolder.h"
 #include "ui/Forms.h"
 
 using gifw::Bytes;
@@ -151,7 +152,8 @@ TEST(GIFPicture, LoadsThroughThePictureLoader) {
   GifWriter out(6, 3, kPalette);
   out.GraphicControl(5, 0, 0).Frame(Solid(6, 3, 2));
   const Bytes data = out.Finish();
-  const std::string path = ::testing::TempDir() + "picture_test.gif";
+  TTempFolder folder;
+  const std::string path = folder.File("picture_test.gif");
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
                                                std::streamsize(data.size()));
   TPicture picture;
@@ -174,5 +176,4 @@ TEST(GIFPicture, LoadsThroughThePictureLoader) {
   } catch (const EInvalidGraphic& e) {
     EXPECT_STREQ(e.what(), "Unknown GIF image version");
   }
-  std::remove(path.c_str());
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/TempFolder.h"
 #include "ui/Classes.h"
 #include "ui/DateUtils.h"
 #include "ui/IniFiles.h"
@@ -146,7 +147,8 @@ TEST(StringList, OwnedObjectsAreDestroyedWithTheirEntry) {
 }
 
 TEST(StringList, FileRoundTripAndMissingFile) {
-  std::string path = (std::filesystem::temp_directory_path() / "zint_sl_test.txt").string();
+  TTempFolder folder;
+  std::string path = folder.File("zint_sl_test.txt");
   TStringList l;
   l.Add("one");
   l.Add("two");
@@ -166,9 +168,8 @@ TEST(StringList, FileRoundTripAndMissingFile) {
 
 TEST(StringList, FailedSaveKeepsTheOldFile) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / "zint_save_test";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  TTempFolder folder;
+  const fs::path& dir = folder.Path();
   std::string path = (dir / "data.txt").string();
   TStringList l;
   l.Add("old");
@@ -185,7 +186,6 @@ TEST(StringList, FailedSaveKeepsTheOldFile) {
   m.LoadFromFile(path);
   EXPECT_EQ(m[0], "new");
   EXPECT_THROW(l.SaveToFile((dir / "missing" / "x.txt").string()), EFCreateError);
-  fs::remove_all(dir);
 }
 
 TEST(IniFile, SectionsAndKeysIgnoreCaseAndValuesAreTrimmed) {
@@ -248,7 +248,8 @@ TEST(Streams, MemoryStreamReadsBoundedAndReadBufferThrows) {
 }
 
 TEST(Streams, FileStreamRoundTripAndClearErrors) {
-  std::string path = (std::filesystem::temp_directory_path() / "zint_fs_test.bin").string();
+  TTempFolder folder;
+  std::string path = folder.File("zint_fs_test.bin");
   {
     TFileStream f(path, fmCreate);
     f.WriteBuffer("abcdef", 6);
@@ -267,7 +268,7 @@ TEST(Streams, FileStreamRoundTripAndClearErrors) {
   }
   std::remove(path.c_str());
   EXPECT_THROW(TFileStream(path, fmOpenRead), EFOpenError);
-  std::string bad = (std::filesystem::temp_directory_path() / "no_such_dir_zint" / "x.bin").string();
+  std::string bad = (folder.Path() / "no_such_dir_zint" / "x.bin").string();
   EXPECT_THROW(TFileStream(bad, fmCreate), EFCreateError);
 }
 
