@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -31,7 +32,8 @@ RECT InShot(const TShot& Shot, HWND Control, RECT R) {
 
 RECT NodeRect(const TShot& Shot, TlwSkinTreeView* Tree, TTreeNode* Node) {
   RECT r{};
-  *reinterpret_cast<HTREEITEM*>(&r) = Node->ItemId();
+  const HTREEITEM item = Node->ItemId();
+  std::memcpy(&r, &item, sizeof item);  // the message takes the item in the rectangle
   SendMessageA(Tree->Handle(), TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r));  // the text only
   return InShot(Shot, Tree->Handle(), r);
 }
@@ -222,12 +224,20 @@ TEST_F(Screenshots, EditDialogsShowTheirFields) {
   auto check = [](TEditDialog* D, const char* Name, std::initializer_list<TControl*> Filled) {
     SCOPED_TRACE(Name);
     D->Show();
+    // As a user would see it: shown, and active once the system has made it so.
+    const DWORD start = GetTickCount();
+    while (GetActiveWindow() != D->Handle() && GetTickCount() - start < 20000) {
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+      Application->ProcessMessages();
+    }
+    ASSERT_EQ(GetActiveWindow(), D->Handle());
     const TShot shot = CaptureWindow(D->Handle());
     ASSERT_FALSE(shot.Empty());
     EXPECT_FALSE(SaveShot(shot, Name).empty());
     ExpectCaptionCentred(shot, D->lwSkinButton1);
     ExpectCaptionCentred(shot, D->lwSkinButton2);
     for (TControl* c : Filled) ExpectDrawn(shot, c, 20);
+    if (::testing::Test::HasFailure()) SaveShot(shot, std::string(Name) + "-failed");
   };
   std::unique_ptr<TfrmCreateProject> p(new TfrmCreateProject(f));
   p->edtName->SetText("Recipe site");

@@ -9,6 +9,9 @@
 
 namespace {
 
+// A colour no window of the program draws.
+constexpr uint32_t kProbe = 0x01FE03;
+
 bool Intersects(const RECT& A, const RECT& B) {
   RECT x;
   return IntersectRect(&x, &A, &B) != FALSE;
@@ -26,21 +29,27 @@ std::vector<HWND> OursAbove(HWND Wnd, const RECT& R) {
   return out;
 }
 
-// A visible window of another thread lies over part of Wnd.
-bool Covered(HWND Wnd, const RECT& R) {
+// Visible windows of this thread below Wnd that overlap it.
+std::vector<HWND> OursBelow(HWND Wnd, const RECT& R) {
+  std::vector<HWND> out;
+  for (HWND w = GetWindow(Wnd, GW_HWNDNEXT); w; w = GetWindow(w, GW_HWNDNEXT)) {
+    RECT wr;
+    if (Ours(w) && IsWindowVisible(w) && GetWindowRect(w, &wr) && Intersects(wr, R)) out.push_back(w);
+  }
+  return out;
+}
+
+// A visible window that is not one of Mine lies over part of Wnd (another program's,
+// or one of this program's own that got above it).
+bool Covered(HWND Wnd, const RECT& R, const std::vector<HWND>& Mine) {
   for (HWND w = GetWindow(Wnd, GW_HWNDFIRST); w && w != Wnd; w = GetWindow(w, GW_HWNDNEXT)) {
     RECT wr;
-    if (!Ours(w) && IsWindowVisible(w) && GetWindowRect(w, &wr) && Intersects(wr, R)) return true;
+    if (std::find(Mine.begin(), Mine.end(), w) == Mine.end() && IsWindowVisible(w) && GetWindowRect(w, &wr) &&
+        Intersects(wr, R))
+      return true;
   }
   return false;
 }
-
-void SetTopmost(HWND W, bool On) {
-  SetWindowPos(W, On ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
-}
-
-bool IsTopmost(HWND W) { return (GetWindowLongA(W, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 
 }  // namespace
 
@@ -108,74 +117,126 @@ TShot CaptureWindow(HWND Wnd) {
   Application->ProcessMessages();
   RECT r;
   GetWindowRect(Wnd, &r);
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  if (w <= 0 || h <= 0) return shot;
+  if (r.right <= r.left || r.bottom <= r.top) return shot;
 
-  // Over other programs' windows for the moment of the picture, and this thread's
-  // windows that were over it (a drop-down) over it again.
+  // The window and this thread's windows over it (a drop-down), lowest first.
   const std::vector<HWND> above = OursAbove(Wnd, r);
-  std::vector<HWND> raised;
   std::vector<HWND> order{Wnd};
   order.insert(order.end(), above.begin(), above.end());
-  for (HWND x : order)
-    if (!IsTopmost(x)) {
-      SetTopmost(x, true);
-      raised.push_back(x);
-    } else {
-      SetWindowPos(x, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
-    }
 
+  // Under Wine a window's picture is read back from the display, which follows the
+  // program with a delay: a window just shown or moved may not be there yet, and
+  // then the picture holds what lay beneath. So the picture is taken in one go with
+  // no message handled in between: the windows are filled with a probe colour and
+  // read (the probe must come back everywhere: the display shows these windows where
+  // the program has them), then painted for real and read again (no probe pixel may
+  // be left: everything read was painted just now), and the window must not have
+  // moved meanwhile. A round that fails is repeated after the waiting messages are
+  // handled, within a generous limit; no other program's window may lie over this
+  // one before or after.
   HDC screen = GetDC(nullptr);
   HDC mem = CreateCompatibleDC(screen);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;  // top row first
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
+  HBITMAP bmp = nullptr;
+  HGDIOBJ old = nullptr;
   void* bits = nullptr;
-  HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(mem, bmp);
-
-  // Each window is read from its own drawing, painted just before: what it shows,
-  // whatever the display is doing. Another window over it would have kept that part
-  // from being painted, so the picture counts only when nothing was over it before
-  // the paint and after the read.
-  bool ok = false;
-  const DWORD start = GetTickCount();
-  while (!ok && GetTickCount() - start < 20000) {
-    if (Covered(Wnd, r)) {
-      Application->ProcessMessages();
-      Sleep(10);
-      continue;
-    }
-    for (HWND x : order)
-      RedrawWindow(x, nullptr, nullptr,
-                   RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  int w = 0, h = 0;
+  auto read = [&] {
     for (HWND x : order) {
       RECT xr;
       GetWindowRect(x, &xr);
-      HDC dc = GetWindowDC(x);
+      HDC dc = GetDCEx(x, nullptr, DCX_WINDOW | DCX_CACHE);
       BitBlt(mem, xr.left - r.left, xr.top - r.top, xr.right - xr.left, xr.bottom - xr.top, dc, 0, 0, SRCCOPY);
       ReleaseDC(x, dc);
     }
     GdiFlush();
-    ok = !Covered(Wnd, r);
+    const auto* p = static_cast<const uint32_t*>(bits);
+    std::vector<uint32_t> px(p, p + static_cast<size_t>(w) * h);
+    for (uint32_t& v : px) v &= 0xFFFFFF;
+    return px;
+  };
+  auto probes = [](const std::vector<uint32_t>& Px) {
+    return static_cast<size_t>(std::count(Px.begin(), Px.end(), kProbe));
+  };
+  HBRUSH probe = CreateSolidBrush(RGB(kProbe >> 16 & 255, kProbe >> 8 & 255, kProbe & 255));
+  std::vector<uint32_t> last;
+  bool ok = false;
+  const DWORD start = GetTickCount();
+  while (!ok && GetTickCount() - start < 20000) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    Application->ProcessMessages();
+    if (!IsWindow(Wnd) || !IsWindowVisible(Wnd)) break;
+    GetWindowRect(Wnd, &r);
+    if (r.right - r.left != w || r.bottom - r.top != h) {
+      if (bmp) {
+        SelectObject(mem, old);
+        DeleteObject(bmp);
+      }
+      w = r.right - r.left;
+      h = r.bottom - r.top;
+      BITMAPINFO bi{};
+      bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+      bi.bmiHeader.biWidth = w;
+      bi.bmiHeader.biHeight = -h;  // top row first
+      bi.bmiHeader.biPlanes = 1;
+      bi.bmiHeader.biBitCount = 32;
+      bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+      old = SelectObject(mem, bmp);
+    }
+    if (!bmp) continue;
+    if (Covered(Wnd, r, order)) continue;
+    for (HWND x : order) {
+      RECT xr;
+      GetWindowRect(x, &xr);
+      OffsetRect(&xr, -xr.left, -xr.top);
+      HDC dc = GetDCEx(x, nullptr, DCX_WINDOW | DCX_CACHE);
+      FillRect(dc, &xr, probe);
+      ReleaseDC(x, dc);
+    }
+    if (probes(read()) != static_cast<size_t>(w) * h) continue;
+    for (HWND x : order)
+      RedrawWindow(x, nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    std::vector<uint32_t> got = read();
+    // A window the display does not show yet reads as what lies beneath it: when
+    // that is one of this program's windows, a picture that matches it is not taken.
+    bool beneath = false;
+    for (HWND b : OursBelow(Wnd, r)) {
+      RECT br, x;
+      GetWindowRect(b, &br);
+      IntersectRect(&x, &br, &r);
+      HDC dc = GetDCEx(b, nullptr, DCX_WINDOW | DCX_CACHE);
+      BitBlt(mem, x.left - r.left, x.top - r.top, x.right - x.left, x.bottom - x.top, dc, x.left - br.left,
+             x.top - br.top, SRCCOPY);
+      ReleaseDC(b, dc);
+      GdiFlush();
+      const auto* p = static_cast<const uint32_t*>(bits);
+      size_t same = 0, all = 0;
+      for (int y = x.top - r.top; y < x.bottom - r.top; ++y)
+        for (int xx = x.left - r.left; xx < x.right - r.left; ++xx, ++all)
+          if ((p[static_cast<size_t>(y) * w + xx] & 0xFFFFFF) == got[static_cast<size_t>(y) * w + xx]) ++same;
+      if (all > 0 && same * 10 >= all * 9) beneath = true;
+    }
+    RECT now;
+    GetWindowRect(Wnd, &now);
+    // Two good rounds in a row that agree: a window just shown can still change
+    // between them as the system finishes showing it.
+    const bool good = probes(got) == 0 && !beneath && EqualRect(&now, &r) && !Covered(Wnd, r, order);
+    ok = good && got == last;
+    last = good ? std::move(got) : std::vector<uint32_t>();
   }
+  DeleteObject(probe);
   if (ok) {
     shot.Width = w;
     shot.Height = h;
     shot.Screen = r;
-    const auto* p = static_cast<const uint32_t*>(bits);
-    shot.Pixels.assign(p, p + static_cast<size_t>(w) * h);
-    for (uint32_t& px : shot.Pixels) px &= 0xFFFFFF;
+    shot.Pixels = std::move(last);
   }
-  SelectObject(mem, old);
-  DeleteObject(bmp);
+  if (bmp) {
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+  }
   DeleteDC(mem);
   ReleaseDC(nullptr, screen);
-  for (HWND x : raised)
-    if (IsWindow(x)) SetTopmost(x, false);
   return shot;
 }
 
