@@ -119,10 +119,9 @@ TShot CaptureWindow(HWND Wnd) {
   GetWindowRect(Wnd, &r);
   if (r.right <= r.left || r.bottom <= r.top) return shot;
 
-  // The window and this thread's windows over it (a drop-down), lowest first.
-  const std::vector<HWND> above = OursAbove(Wnd, r);
-  std::vector<HWND> order{Wnd};
-  order.insert(order.end(), above.begin(), above.end());
+  // The window and this thread's windows over it (a drop-down), lowest first; taken
+  // again each round, as a drop-down closes when another program takes the focus.
+  std::vector<HWND> order;
 
   // Under Wine a window's picture is read back from the display, which follows the
   // program with a delay: a window just shown or moved may not be there yet, and
@@ -183,6 +182,8 @@ TShot CaptureWindow(HWND Wnd) {
       old = SelectObject(mem, bmp);
     }
     if (!bmp) continue;
+    order = OursAbove(Wnd, r);
+    order.insert(order.begin(), Wnd);
     if (Covered(Wnd, r, order)) continue;
     for (HWND x : order) {
       RECT xr;

@@ -43,12 +43,20 @@ TEST(DateEditShots, TaskDialogWithTheCalendarOpen) {
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
   t->SetTop(work.bottom - t->Height() - 4);
   Application->ProcessMessages();
-  t->edtStartDate->ButtonClick();
-  ASSERT_TRUE(t->edtStartDate->DroppedDown());
-  HWND popup = DropDown(t->Handle());
-  ASSERT_NE(popup, nullptr);
-  const TShot shot = CaptureWindow(t->Handle());
+  // The calendar closes when the dialog loses the focus, which another program on the
+  // same display may take at any time: open it again until a picture shows it open.
+  HWND popup = nullptr;
+  TShot shot;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    if (!t->edtStartDate->DroppedDown()) t->edtStartDate->ButtonClick();
+    ASSERT_TRUE(t->edtStartDate->DroppedDown());
+    popup = DropDown(t->Handle());
+    ASSERT_NE(popup, nullptr);
+    shot = CaptureWindow(t->Handle());
+    if (!shot.Empty() && t->edtStartDate->DroppedDown() && IsWindowVisible(popup)) break;
+  }
   ASSERT_FALSE(shot.Empty());
+  ASSERT_TRUE(IsWindowVisible(popup));
   EXPECT_FALSE(SaveShot(shot, "dialog-task-calendar").empty());
   RECT cal;
   GetWindowRect(popup, &cal);
