@@ -5,7 +5,7 @@
 # New and Times New Roman become the metric-compatible Liberation faces.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
-stamp="$WINEPREFIX/.zint-prefix-v3"
+stamp="$WINEPREFIX/.zint-prefix-v4"
 [ -f "$stamp" ] && exit 0
 wineserver -k 2>/dev/null || true
 rm -rf "$WINEPREFIX"
@@ -36,5 +36,16 @@ REGEDIT4
 REG
 wine regedit /S "$(winepath -w "$reg")" >/dev/null 2>&1
 wineserver -w
+# Wine draws the caption buttons with Marlett and its dialogs use Tahoma; it reads the
+# TrueType faces from the prefix's font folder, so put its own there.
+fonts="$WINEPREFIX/drive_c/windows/Fonts"
+mkdir -p "$fonts"
+for f in marlett.ttf tahoma.ttf tahomabd.ttf; do
+  if [ -f "/usr/share/wine/fonts/$f" ]; then
+    cp "/usr/share/wine/fonts/$f" "$fonts/"
+  else
+    echo "wineprefix: /usr/share/wine/fonts/$f is missing (package fonts-wine)" >&2
+  fi
+done
 rm -f "$reg"
 touch "$stamp"

@@ -328,9 +328,11 @@ TEST_F(Commands, CategoryRulesAndDeletion) {
   answers = {1};
   f->Delete1->Click();
   EXPECT_EQ(f->Projects->Categories, std::vector<std::string>{"Books"});
-  // Nothing selected: Delete does nothing.
+  // Nothing selected: Delete does nothing. The only question is the category's.
+  ASSERT_EQ(f->tvwMain->Selected(), nullptr);
   f->tvwMainKeyDown(f->tvwMain, del, TShiftState());
-  EXPECT_TRUE(TakeMessages().size() <= 1u);
+  EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Are you sure to delete current category?"});
+  EXPECT_EQ(f->Projects->Categories, std::vector<std::string>{"Books"});
 }
 
 TEST_F(Commands, TwoProjectsOfOneNameShowTheFirst) {

@@ -1,11 +1,14 @@
 // Pictures of the main window (both pages, with data) and of the four edit dialogs,
-// written under $ZINT_BINARY_DIR/screenshots for a person to look at.
+// checked for what they show (each control drawn where it belongs, the data in its
+// rows, the selection and the progress bar's fill) and written under
+// $ZINT_BINARY_DIR/screenshots for a person to look at.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <commctrl.h>
 
-#include <filesystem>
-#include <fstream>
+#include <cstring>
 #include <memory>
+#include <string>
 
 #include "app/FMain.h"
 #include "dialogs/FCategory.h"
@@ -13,77 +16,251 @@
 #include "dialogs/FNewProject.h"
 #include "dialogs/FTask.h"
 #include "skin/controls/Screenshot.h"
+#include "skin/controls/ShotChecks.h"
 #include "store/UUtils.h"
+#include "support/FileBytes.h"
 
 namespace {
 
-void WriteFile(const std::string& Name, const std::string& Bytes) {
-  std::ofstream out(ExeFolder() + Name, std::ios::binary | std::ios::trunc);
-  out << Bytes;
+// A rectangle in a native control's client coordinates, placed in the picture.
+RECT InShot(const TShot& Shot, HWND Control, RECT R) {
+  POINT p{0, 0};
+  ClientToScreen(Control, &p);
+  OffsetRect(&R, p.x - Shot.Screen.left, p.y - Shot.Screen.top);
+  return R;
 }
 
-void Settle() {
-  for (int i = 0; i < 20; ++i) {
-    Application->ProcessMessages();
-    Sleep(10);
+RECT NodeRect(const TShot& Shot, TlwSkinTreeView* Tree, TTreeNode* Node) {
+  RECT r{};
+  const HTREEITEM item = Node->ItemId();
+  std::memcpy(&r, &item, sizeof item);  // the message takes the item in the rectangle
+  SendMessageA(Tree->Handle(), TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r));  // the text only
+  return InShot(Shot, Tree->Handle(), r);
+}
+
+RECT RowRect(const TShot& Shot, TlwSkinListView* List, int Row) {
+  RECT r{};
+  r.left = LVIR_BOUNDS;
+  SendMessageA(List->Handle(), LVM_GETITEMRECT, Row, reinterpret_cast<LPARAM>(&r));
+  return InShot(Shot, List->Handle(), r);
+}
+
+RECT CellRect(const TShot& Shot, TlwSkinListView* List, int Row, int Column) {
+  RECT r{};
+  r.top = Column;
+  r.left = LVIR_LABEL;
+  SendMessageA(List->Handle(), LVM_GETSUBITEMRECT, Row, reinterpret_cast<LPARAM>(&r));
+  return InShot(Shot, List->Handle(), r);
+}
+
+TTreeNode* NodeNamed(TfrmMain* F, const std::string& Text) {
+  for (int i = 0; i < F->tvwMain->Items().Count(); ++i)
+    if (F->tvwMain->Items().Item(i)->Text() == Text) return F->tvwMain->Items().Item(i);
+  return nullptr;
+}
+
+// Where along the gauge its fill ends: the first column, on a line clear of the text,
+// whose colour is that of the gauge's far end.
+int FillEnd(const TShot& Shot, const RECT& Gauge) {
+  const int y = Gauge.top + 4;
+  const uint32_t empty = Shot.At(Gauge.right - 6, y);
+  for (int x = Gauge.left + 4; x < Gauge.right - 4; ++x)
+    if (ColourDistance(Shot.At(x, y), empty) <= 24) return x - Gauge.left;
+  return Gauge.right - Gauge.left;
+}
+
+class Screenshots : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Application->Initialize();
+    // The test program has its own folder: its data files are its alone.
+    WriteFile(ExeFolder() + "categories.dat", "Web Sites\r\nInfo Products\r\nAffiliate\r\n");
+    WriteFile(ExeFolder() + "projects.dat",
+              "Header^Recipe site^Web Sites^ 4/ 1/2008^ 6/30/2008^\r\n"
+              "^True^,^Purchase Domain Name^,^cheap registrar^,^ 4/ 1/2008^,^ 4/ 2/2008^\r\n"
+              "^True^,^Purchase Web Hosting^,^^,^ 4/ 2/2008^,^  /  /    ^\r\n"
+              "^False^,^Write Web Sales Copy^,^two drafts^,^^,^^\r\n"
+              "^False^,^Gather Testimonial^,^^,^^,^^\r\n"
+              "EndProject\r\n"
+              "Header^E-book^Info Products^^^\r\nEndProject\r\n");
+    WriteFile(ExeFolder() + "Hours.dat", "12/13/2007^9:00 AM^Call the designer^\r\n"
+                                         "12/13/2007^2:00 PM^Write the sales letter^\r\n");
+    form = new TfrmMain(Application);
+    form->Show();
+    form->tvwMain->SetSelected(NodeNamed(form, "Recipe site"));
+    form->lvwItems->SetItemIndex(2);
+  }
+  void TearDown() override {
+    delete form;
+    for (const char* n : {"categories.dat", "projects.dat", "Hours.dat"}) DeleteFileA((ExeFolder() + n).c_str());
+  }
+  TfrmMain* form = nullptr;
+};
+
+TEST_F(Screenshots, TaskPageShowsTheProjectWhereItBelongs) {
+  TfrmMain* f = form;
+  const TShot shot = CaptureWindow(f->Handle());
+  ASSERT_FALSE(shot.Empty());
+  EXPECT_FALSE(SaveShot(shot, "main-tasks").empty());
+
+  for (TlwSkinButton* b : {f->btn1, f->btnSave, f->btnHelp, f->btnUpdate, f->btnMakeMoney, f->btnAdd,
+                           f->btnEdit, f->btnRemove})
+    ExpectCaptionCentred(shot, b);
+  for (TControl* l : {static_cast<TControl*>(f->lblProjName), static_cast<TControl*>(f->lblProgress),
+                      static_cast<TControl*>(f->lblStartDate), static_cast<TControl*>(f->lblEndDate),
+                      static_cast<TControl*>(f->lblLink1URL), static_cast<TControl*>(f->lblLink2URL)})
+    ExpectDrawn(shot, l, 20, 0);
+
+  // Two of four tasks done: the bar is filled to its middle.
+  const RECT gauge = shot.Of(f->MainGauge);
+  EXPECT_EQ(f->MainGauge->DisplayText(), "2/4 tasks  50%");
+  EXPECT_NEAR(FillEnd(shot, gauge), (gauge.right - gauge.left) / 2, 4);
+  EXPECT_GT(shot.Ink(TShot::Inside(gauge, 3)), 40);  // its text
+
+  // The tree: every shown node has its name drawn; the selected project stands out.
+  const RECT tree = TShot::Inside(shot.Of(f->tvwMain), 2);
+  const uint32_t treeBack = shot.Dominant(tree);
+  for (const char* name : {"Web Sites", "Recipe site", "Info Products", "E-book", "Affiliate"}) {
+    SCOPED_TRACE(name);
+    TTreeNode* n = NodeNamed(f, name);
+    ASSERT_NE(n, nullptr);
+    const RECT r = NodeRect(shot, f->tvwMain, n);
+    EXPECT_GT(r.right - r.left, 10);
+    EXPECT_GT(shot.Ink(r), 10);
+    const bool selected = n == f->tvwMain->Selected();
+    EXPECT_EQ(ColourDistance(shot.Dominant(r), treeBack) > 60, selected);
+  }
+
+  // The task list: four rows with their names; the third row selected; the two done
+  // tasks' check boxes look alike and unlike the open tasks'.
+  ASSERT_EQ(f->lvwItems->Items().Count(), 4);
+  const uint32_t listBack = shot.Dominant(RowRect(shot, f->lvwItems, 0));
+  for (int row = 0; row < 4; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_GT(shot.Ink(CellRect(shot, f->lvwItems, row, 1)), 20);
+    EXPECT_EQ(ColourDistance(shot.Dominant(RowRect(shot, f->lvwItems, row)), listBack) > 60, row == 2);
+  }
+  auto box = [&](int Row) {
+    RECT r = RowRect(shot, f->lvwItems, Row);
+    r.right = r.left + 18;
+    return r;
+  };
+  auto same = [&](const RECT& A, const RECT& B) {
+    int differ = 0;
+    for (int y = 0; y < A.bottom - A.top; ++y)
+      for (int x = 0; x < A.right - A.left; ++x)
+        if (ColourDistance(shot.At(A.left + x, A.top + y), shot.At(B.left + x, B.top + y)) > 60) ++differ;
+    return differ == 0;
+  };
+  EXPECT_TRUE(same(box(0), box(1)));
+  EXPECT_FALSE(same(box(0), box(3)));
+  EXPECT_GT(shot.Ink(box(0)), 3);
+}
+
+TEST_F(Screenshots, CalendarPageShowsTheDayWhereItBelongs) {
+  TfrmMain* f = form;
+  f->pgcMain->SetActivePageIndex(1);
+  f->lvwToDo->SetItemIndex(8);
+  const TShot shot = CaptureWindow(f->Handle());
+  ASSERT_FALSE(shot.Empty());
+  EXPECT_FALSE(SaveShot(shot, "main-calendar").empty());
+  ExpectDrawn(shot, f->lwSkinMonthCalendar1, 200);
+  ExpectCaptionCentred(shot, f->btnEditHour);
+  ExpectCaptionCentred(shot, f->lwSkinButton3);
+  // Every hour is labelled; the two actions of the day are in their rows and no other.
+  const uint32_t back = shot.Dominant(RowRect(shot, f->lvwToDo, 0));
+  for (int row = 0; row < 24; ++row) {
+    SCOPED_TRACE(row);
+    const RECT r = RowRect(shot, f->lvwToDo, row);
+    if (r.bottom > shot.Of(f->lvwToDo).bottom) break;  // scrolled out of sight
+    EXPECT_GT(shot.Ink(CellRect(shot, f->lvwToDo, row, 0)), 10);
+    const bool hasAction = row == 8 || row == 13;
+    EXPECT_EQ(shot.Ink(CellRect(shot, f->lvwToDo, row, 1)) > 20, hasAction);
+    EXPECT_EQ(ColourDistance(shot.Dominant(r), back) > 60, row == 8);
   }
 }
 
-void Shoot(TForm* F, const char* Name) {
-  F->Show();
-  Settle();
-  EXPECT_FALSE(SaveWindowShot(F->Handle(), Name).empty()) << Name;
+TEST_F(Screenshots, LayoutFollowsTheWindowAndHoverShows) {
+  TfrmMain* f = form;
+  // A right-aligned link keeps its right edge; the header follows a wider window.
+  EXPECT_EQ(f->lblLink2URL->Left() + f->lblLink2URL->Width(), 759);
+  const int endLeft = f->lblEndDate->Left(), bevel = f->lwSkinBevel1->Width(), pages = f->pgcMain->Width();
+  const int linkRight = f->lblLink2URL->Left() + f->lblLink2URL->Width();
+  f->SetClientWidth(872);
+  Application->ProcessMessages();
+  EXPECT_EQ(f->lblEndDate->Left(), endLeft + 100);
+  EXPECT_EQ(f->lwSkinBevel1->Width(), bevel + 100);
+  EXPECT_EQ(f->pgcMain->Width(), pages + 100);
+  EXPECT_EQ(f->lblLink2URL->Left() + f->lblLink2URL->Width(), linkRight + 100);
+  const TShot wide = CaptureWindow(f->Handle());
+  ASSERT_FALSE(wide.Empty());
+  ExpectDrawn(wide, f->lblEndDate, 20, 0);
+  ExpectDrawn(wide, f->lblLink2URL, 20, 0);
+  const RECT wideGauge = wide.Of(f->MainGauge);
+  EXPECT_NEAR(FillEnd(wide, wideGauge), (wideGauge.right - wideGauge.left) / 2, 4);
+  f->SetClientWidth(772);
+
+  // The pointer over a button changes its look; nothing else on the bar changes.
+  const TShot plain = CaptureWindow(f->Handle());
+  ASSERT_FALSE(plain.Empty());
+  SendMessageA(f->btnUpdate->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+  const TShot hover = CaptureWindow(f->Handle());
+  ASSERT_FALSE(hover.Empty());
+  EXPECT_FALSE(SaveShot(hover, "main-hover").empty());
+  auto changed = [&](const RECT& R) {
+    int n = 0;
+    for (int y = R.top; y < R.bottom; ++y)
+      for (int x = R.left; x < R.right; ++x)
+        if (plain.At(x, y) != hover.At(x, y)) ++n;
+    return n;
+  };
+  EXPECT_GT(changed(plain.Of(f->btnUpdate)), 20);
+  EXPECT_EQ(changed(plain.Of(f->btnHelp)), 0);
+  ExpectCaptionCentred(hover, f->btnUpdate);
 }
 
-TEST(Screenshots, MainWindowAndDialogs) {
-  Application->Initialize();
-  WriteFile("categories.dat", "Web Sites\r\nInfo Products\r\nAffiliate\r\n");
-  WriteFile("projects.dat",
-            "Header^Recipe site^Web Sites^ 4/ 1/2008^ 6/30/2008^\r\n"
-            "^True^,^Purchase Domain Name^,^cheap registrar^,^ 4/ 1/2008^,^ 4/ 2/2008^\r\n"
-            "^True^,^Purchase Web Hosting^,^^,^ 4/ 2/2008^,^  /  /    ^\r\n"
-            "^False^,^Write Web Sales Copy^,^two drafts^,^^,^^\r\n"
-            "^False^,^Gather Testimonial^,^^,^^,^^\r\n"
-            "EndProject\r\n"
-            "Header^E-book^Info Products^^^\r\nEndProject\r\n");
-  WriteFile("Hours.dat", "12/13/2007^9:00 AM^Call the designer^\r\n"
-                         "12/13/2007^2:00 PM^Write the sales letter^\r\n");
-  auto* f = new TfrmMain(Application);
-  f->Show();
-  for (int i = 0; i < f->tvwMain->Items().Count(); ++i)
-    if (f->tvwMain->Items().Item(i)->Text() == "Recipe site")
-      f->tvwMain->SetSelected(f->tvwMain->Items().Item(i));
-  f->lvwItems->SetItemIndex(2);
-  Shoot(f, "main-tasks");
-  f->pgcMain->SetActivePageIndex(1);
-  f->lvwToDo->SetItemIndex(8);
-  Shoot(f, "main-calendar");
-
+TEST_F(Screenshots, EditDialogsShowTheirFields) {
+  TfrmMain* f = form;
+  auto check = [](TEditDialog* D, const char* Name, std::initializer_list<TControl*> Filled) {
+    SCOPED_TRACE(Name);
+    D->Show();
+    // As a user would see it: shown, and active once the system has made it so.
+    const DWORD start = GetTickCount();
+    while (GetActiveWindow() != D->Handle() && GetTickCount() - start < 20000) {
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+      Application->ProcessMessages();
+    }
+    ASSERT_EQ(GetActiveWindow(), D->Handle());
+    const TShot shot = CaptureWindow(D->Handle());
+    ASSERT_FALSE(shot.Empty());
+    EXPECT_FALSE(SaveShot(shot, Name).empty());
+    ExpectCaptionCentred(shot, D->lwSkinButton1);
+    ExpectCaptionCentred(shot, D->lwSkinButton2);
+    for (TControl* c : Filled) ExpectDrawn(shot, c, 20);
+    if (::testing::Test::HasFailure()) SaveShot(shot, std::string(Name) + "-failed");
+  };
   std::unique_ptr<TfrmCreateProject> p(new TfrmCreateProject(f, f->Projects->Categories));
   p->edtName->SetText("Recipe site");
   p->edtStartDate->SetText(" 4/ 1/2008");
   p->edtEndDate->SetText(" 6/30/2008");
-  Shoot(p.get(), "dialog-project");
+  check(p.get(), "dialog-project", {p->edtName, p->edtStartDate, p->edtEndDate, p->cbxCategories});
   p.reset();
   std::unique_ptr<TfrmTask> t(new TfrmTask(f));
   t->SetCaption("Edit task");
   t->edtName->SetText("Write Web Sales Copy");
   t->memNotes->SetText("two drafts\r\nask for feedback");
-  Shoot(t.get(), "dialog-task");
+  check(t.get(), "dialog-task", {t->edtName, t->memNotes});
   t.reset();
   std::unique_ptr<TfrmCategory> c(new TfrmCategory(f));
   c->SetCaption("Add new category");
-  Shoot(c.get(), "dialog-category");
+  c->edtName->SetText("Recipes");
+  check(c.get(), "dialog-category", {c->edtName});
   c.reset();
   std::unique_ptr<TfrmHour> h(new TfrmHour(f));
   h->lwSkinStdLabel2->SetCaption("Day: 12/13/2007");
   h->lwSkinStdLabel3->SetCaption("Hour: 9:00 AM");
   h->edtName->SetText("Call the designer");
-  Shoot(h.get(), "dialog-hour");
-  h.reset();
-  f->Free();
-  for (const char* n : {"categories.dat", "projects.dat", "Hours.dat"})
-    std::filesystem::remove(ExeFolder() + n);
+  check(h.get(), "dialog-hour", {h->edtName, h->lwSkinStdLabel2, h->lwSkinStdLabel3});
 }
 
 }  // namespace

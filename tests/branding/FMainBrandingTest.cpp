@@ -2,7 +2,9 @@
 // pictures and stub programs beside the test program (the executable's folder).
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <tlhelp32.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -35,40 +37,34 @@ std::vector<std::string> Lines(const std::string& Text) {
   return out;
 }
 
-// Waits for a stub program to have logged Count starts; gives what it logged.
-std::vector<std::string> WaitForLog(const std::string& Log, size_t Count) {
-  for (int i = 0; i < 300; ++i) {
-    std::vector<std::string> l = Lines(ReadFile(Log));
-    if (l.size() >= Count) return l;
-    Sleep(50);
-  }
-  return Lines(ReadFile(Log));
-}
-
 const char* const kBrowserKey = "htmlfile\\shell\\open\\command";
 
-// Puts a browser command into HKEY_CLASSES_ROOT for the test's lifetime and puts
-// back whatever was there before.
+// The browser command is read from HKEY_CLASSES_ROOT, which every program in the Wine
+// prefix shares. The test writes its commands into a key of its own instead (volatile,
+// named after this process) and maps HKEY_CLASSES_ROOT onto that key for this process
+// alone (RegOverridePredefKey) while the object lives: no other program ever sees
+// them, and the shared key is never changed, so a failing test leaves nothing behind.
 class BrowserRegistration {
  public:
-  BrowserRegistration(const std::string& Value, DWORD Type = REG_SZ) {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, kBrowserKey, 0, KEY_QUERY_VALUE, &key) == ERROR_SUCCESS) {
-      existed_ = true;
-      DWORD size = 0;
-      if (RegQueryValueExA(key, nullptr, nullptr, &oldType_, nullptr, &size) == ERROR_SUCCESS) {
-        hadValue_ = true;
-        old_.resize(size);
-        RegQueryValueExA(key, nullptr, nullptr, &oldType_, old_.data(), &size);
-      }
-      RegCloseKey(key);
-    }
+  explicit BrowserRegistration(const std::string& Value, DWORD Type = REG_SZ) {
+    const std::string parent = "Software\\ProjectZint tests";
+    name_ = parent + "\\classes-" + std::to_string(GetCurrentProcessId());
+    HKEY p = nullptr;
+    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, parent.c_str(), 0, nullptr, REG_OPTION_VOLATILE,
+                              KEY_ALL_ACCESS, nullptr, &p, nullptr),
+              ERROR_SUCCESS);
+    if (p) RegCloseKey(p);
+    DeleteOwnKeys();  // from an earlier process of the same id that did not end well
+    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, name_.c_str(), 0, nullptr, REG_OPTION_VOLATILE,
+                              KEY_ALL_ACCESS, nullptr, &root_, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegOverridePredefKey(HKEY_CLASSES_ROOT, root_), ERROR_SUCCESS);
     Set(Value, Type);
   }
   void Set(const std::string& Value, DWORD Type) {
     HKEY key;
-    EXPECT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, kBrowserKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                              &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, kBrowserKey, 0, nullptr, REG_OPTION_VOLATILE, KEY_SET_VALUE,
+                              nullptr, &key, nullptr),
               ERROR_SUCCESS);
     if (Type == REG_DWORD) {
       DWORD v = 7;
@@ -80,24 +76,55 @@ class BrowserRegistration {
     RegCloseKey(key);
   }
   ~BrowserRegistration() {
-    if (!existed_) {
-      RegDeleteKeyA(HKEY_CLASSES_ROOT, kBrowserKey);
-      return;
-    }
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, kBrowserKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
-    if (hadValue_)
-      RegSetValueExA(key, nullptr, 0, oldType_, old_.data(), static_cast<DWORD>(old_.size()));
-    else
-      RegDeleteValueA(key, nullptr);
-    RegCloseKey(key);
+    RegOverridePredefKey(HKEY_CLASSES_ROOT, nullptr);
+    if (root_) RegCloseKey(root_);
+    DeleteOwnKeys();
   }
+  BrowserRegistration(const BrowserRegistration&) = delete;
+  BrowserRegistration& operator=(const BrowserRegistration&) = delete;
 
  private:
-  bool existed_ = false, hadValue_ = false;
-  DWORD oldType_ = REG_SZ;
-  std::vector<BYTE> old_;
+  void DeleteOwnKeys() {
+    for (std::string k = name_ + "\\" + kBrowserKey; k.size() > name_.size(); k.erase(k.rfind('\\')))
+      RegDeleteKeyA(HKEY_CURRENT_USER, k.c_str());
+    RegDeleteKeyA(HKEY_CURRENT_USER, name_.c_str());
+  }
+  std::string name_;
+  HKEY root_ = nullptr;
 };
+
+// Waits for every stand-in program (the browser and the updater) to have ended, so
+// that each start has logged its line: a program is started by the time the call
+// that starts it returns, and logs before it ends. False if one still runs after the
+// limit.
+bool StubsEnded(DWORD LimitMs = 30000) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    std::vector<HANDLE> running;
+    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snap == INVALID_HANDLE_VALUE) return false;
+    PROCESSENTRY32 e{};
+    e.dwSize = sizeof e;
+    for (BOOL more = Process32First(snap, &e); more; more = Process32Next(snap, &e))
+      if (lstrcmpiA(e.szExeFile, "StubBrowser.exe") == 0 || lstrcmpiA(e.szExeFile, "Updater.exe") == 0)
+        if (HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, e.th32ProcessID)) running.push_back(h);
+    CloseHandle(snap);
+    if (running.empty()) return true;
+    const DWORD spent = GetTickCount() - start;
+    bool ended = spent < LimitMs;
+    for (HANDLE h : running) {
+      if (ended) ended = WaitForSingleObject(h, LimitMs - std::min(LimitMs, GetTickCount() - start)) == WAIT_OBJECT_0;
+      CloseHandle(h);
+    }
+    if (!ended) return false;
+  }
+}
+
+// What a stand-in program logged, once all of them have ended: one line per start.
+std::vector<std::string> LoggedStarts(const std::string& Log) {
+  EXPECT_TRUE(StubsEnded()) << "a stand-in program did not end";
+  return Lines(ReadFile(Log));
+}
 
 std::string StubBrowser() { return Beside("StubBrowser.exe"); }
 std::string BrowserLog() { return StubBrowser() + ".log"; }
@@ -445,7 +472,7 @@ TEST_F(Branding, OpenInBrowserStartsTheQuotedProgramWithTheAddress) {
   BrowserRegistration reg(Quoted(StubBrowser()) + " -nohome");
   ASSERT_EQ(ReadBrowserCommand(), Quoted(StubBrowser()) + " -nohome");
   EXPECT_TRUE(OpenInBrowser("http://example.test/a?b=c"));
-  std::vector<std::string> log = WaitForLog(BrowserLog(), 1);
+  std::vector<std::string> log = LoggedStarts(BrowserLog());
   ASSERT_EQ(log.size(), 1u);
   EXPECT_NE(log[0].find("StubBrowser.exe"), std::string::npos);
   const std::string tail = " http://example.test/a?b=c";
@@ -458,7 +485,7 @@ TEST_F(Branding, OpenInBrowserStartsTheQuotedProgramWithTheAddress) {
   reg.Set("\"%ZINT_STUB_FOLDER%StubBrowser.exe\" %1", REG_EXPAND_SZ);
   EXPECT_EQ(ReadBrowserCommand(), Quoted(StubBrowser()) + " %1");
   EXPECT_TRUE(OpenInBrowser("http://second/"));
-  EXPECT_EQ(WaitForLog(BrowserLog(), 2).size(), 2u);
+  EXPECT_EQ(LoggedStarts(BrowserLog()).size(), 2u);
 }
 
 TEST_F(Branding, OpenInBrowserWithoutUsableCommandStartsNothing) {
@@ -472,9 +499,7 @@ TEST_F(Branding, OpenInBrowserWithoutUsableCommandStartsNothing) {
   // A later start proves the earlier ones started nothing.
   reg.Set(Quoted(StubBrowser()), REG_SZ);
   EXPECT_TRUE(OpenInBrowser("http://last/"));
-  std::vector<std::string> log = WaitForLog(BrowserLog(), 1);
-  Sleep(300);
-  log = Lines(ReadFile(BrowserLog()));
+  std::vector<std::string> log = LoggedStarts(BrowserLog());
   ASSERT_EQ(log.size(), 1u);
   EXPECT_NE(log[0].find("http://last/"), std::string::npos);
 }
@@ -487,9 +512,7 @@ TEST_F(Branding, ToolbarAndBannerOpenTheirAddresses) {
   f->imgBanner->Click();     // ignored
   f->gifBanner->Click();     // ignored
   f->btnHelp->Click();
-  std::vector<std::string> log = WaitForLog(BrowserLog(), 2);
-  Sleep(300);
-  log = Lines(ReadFile(BrowserLog()));
+  std::vector<std::string> log = LoggedStarts(BrowserLog());
   ASSERT_EQ(log.size(), 2u);
   std::string joined = log[0] + "\n" + log[1] + "\n";
   EXPECT_NE(joined.find(" " + AffiliatePageAddress("") + "\n"), std::string::npos) << joined;
@@ -502,7 +525,7 @@ TEST_F(Branding, ToolbarAndBannerOpenTheirAddresses) {
   f->btnMakeMoney->Click();
   f->imgBanner->Click();
   f->gifBanner->Click();
-  log = WaitForLog(BrowserLog(), 3);
+  log = LoggedStarts(BrowserLog());
   ASSERT_EQ(log.size(), 3u);
   joined = log[0] + "\n" + log[1] + "\n" + log[2] + "\n";
   EXPECT_NE(joined.find(" " + AffiliatePageAddress("aff42") + "\n"), std::string::npos) << joined;
@@ -546,7 +569,7 @@ TEST_F(Branding, CheckUpdatesAsksThenStartsTheUpdaterAndCloses) {
 
   answer = 1;
   f->btnUpdate->Click();
-  std::vector<std::string> log = WaitForLog(Beside("Updater.exe.log"), 1);
+  std::vector<std::string> log = LoggedStarts(Beside("Updater.exe.log"));
   ASSERT_EQ(log.size(), 1u);
   const std::string args = UpdaterCommandLine(UpdateURL, 1.0, "A");
   EXPECT_NE(log[0].find("Updater.exe"), std::string::npos);

@@ -158,10 +158,10 @@ int Run(const std::string& fault) {
         HANDLE t = CreateThread(nullptr, 65536, &ThreadThatRuns, nullptr,
                                 CREATE_SUSPENDED | STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
         if (!t) return 2;
-        Sleep(200);
         if (gRan) return 4;
         if (VelkorRegisteredThreadCount() != 1) return 5;
-        ResumeThread(t);
+        // A suspend count of one until now: the thread has not run a single instruction.
+        if (ResumeThread(t) != 1) return 4;
         WaitForSingleObject(t, 30000);
         DWORD code = 0;
         GetExitCodeThread(t, &code);

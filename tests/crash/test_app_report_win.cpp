@@ -92,15 +92,17 @@ TEST(ProjectZintReports, FailingSaveIsLoggedAndTheProgramGoesOn) {
     end.Main = top.Found;
     // A folder where the projects file must be written makes the save fail.
     ASSERT_TRUE(CreateDirectoryA(data.c_str(), nullptr));
-    TFind save{pi.dwProcessId, top.Child, nullptr};
-    PostMessageA(save.Found, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-    PostMessageA(save.Found, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    // The click is sent, not posted: it returns once the program has handled it,
+    // reporting included.
+    HWND save = top.Child;
+    auto click = [save] {
+        DWORD_PTR r = 0;
+        return SendMessageTimeoutA(save, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5), SMTO_NORMAL, 20000, &r) &&
+               SendMessageTimeoutA(save, WM_LBUTTONUP, 0, MAKELPARAM(5, 5), SMTO_NORMAL, 20000, &r);
+    };
+    ASSERT_TRUE(click());
 
-    std::vector<std::string> reports;
-    for (int i = 0; i < 200 && reports.empty(); ++i) {
-        Sleep(100);
-        reports = TLogFile(log).Reports();
-    }
+    std::vector<std::string> reports = TLogFile(log).Reports();
     ASSERT_EQ(reports.size(), 1u);
     std::string text = reports[0];
     EXPECT_NE(text.find("|src/store/UDataFiles.cpp "), std::string::npos) << text;
@@ -112,10 +114,7 @@ TEST(ProjectZintReports, FailingSaveIsLoggedAndTheProgramGoesOn) {
     EXPECT_NE(SendMessageTimeoutA(top.Found, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result), 0);
     EXPECT_NE(text.find("2.5 Message: Cannot create file"), std::string::npos);
     // A second failing save is the same failure: logged once.
-    PostMessageA(save.Found, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-    PostMessageA(save.Found, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-    EXPECT_NE(SendMessageTimeoutA(top.Found, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result), 0);
-    Sleep(500);
+    ASSERT_TRUE(click());
     EXPECT_EQ(TLogFile(log).Reports().size(), 1u);
     std::printf("%s\n", text.c_str());
     RemoveDirectoryA(data.c_str());

@@ -246,7 +246,7 @@ void StartAndJoin() {
     int value = 0;
     HANDLE h = CreateThread(nullptr, 0, &ThreadBody, &value, 0, nullptr);
     ASSERT_NE(h, nullptr);
-    WaitForSingleObject(h, INFINITE);
+    EXPECT_EQ(WaitForSingleObject(h, 30000), DWORD(WAIT_OBJECT_0));
     CloseHandle(h);
     EXPECT_EQ(value, 42);
 }

@@ -8,6 +8,7 @@
 #include "imaging/GifWriter.h"
 #include "imaging/VqGIFAnimator.h"
 #include "imaging/VqGIFGraphic.h"
+#include "support/TempFolder.h"
 #include "ui/Forms.h"
 
 using gifw::Bytes;
@@ -231,7 +232,8 @@ TEST_F(Animator, HugeStepsHoldTheirFrameLonger) {
 // A file the decoder refuses (here: beyond the frame cap) leaves the control with
 // an empty picture that paints nothing, not the picture it had before.
 TEST_F(Animator, FailedLoadLeavesNoPicture) {
-  const std::string path = ::testing::TempDir() + "animator_failed_load.gif";
+  const TTempFolder folder;
+  const std::string path = folder.File("animator_failed_load.gif");
   auto write = [&](const Bytes& data) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
                                                  std::streamsize(data.size()));
@@ -254,7 +256,6 @@ TEST_F(Animator, FailedLoadLeavesNoPicture) {
   }
   EXPECT_THROW(gif->LoadFromFile(path + ".missing"), EGIFError);
   EXPECT_TRUE(gif->Image().Empty());
-  std::remove(path.c_str());
 }
 
 TEST(GIFPicture, LoadsThroughThePictureLoader) {
@@ -262,7 +263,8 @@ TEST(GIFPicture, LoadsThroughThePictureLoader) {
   GifWriter out(6, 3, kPalette);
   out.GraphicControl(5, 0, 0).Frame(Solid(6, 3, 2));
   const Bytes data = out.Finish();
-  const std::string path = ::testing::TempDir() + "picture_test.gif";
+  TTempFolder folder;
+  const std::string path = folder.File("picture_test.gif");
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
                                                std::streamsize(data.size()));
   EXPECT_EQ(TPicture::FileFormatDescription("GIF"), "CompuServe GIF Image");
@@ -295,5 +297,4 @@ TEST(GIFPicture, LoadsThroughThePictureLoader) {
   std::ofstream(path, std::ios::binary) << "GIF12a";
   EXPECT_THROW(graphic->LoadFromFile(path), EInvalidGraphic);
   EXPECT_TRUE(graphic->Empty());
-  std::remove(path.c_str());
 }

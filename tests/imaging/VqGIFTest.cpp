@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "imaging/GifWriter.h"
+#include "support/TempFolder.h"
 
 using gifw::Bytes;
 using gifw::GifWriter;
@@ -314,7 +315,8 @@ TEST(GIFLoad, StreamsAndFiles) {
   gif.LoadGIF(in2, gifData.size());
   EXPECT_EQ(gif.Frames()[0].Delay, 50u);
 
-  const std::string path = ::testing::TempDir() + "vqgif_test.gif";
+  TTempFolder folder;
+  const std::string path = folder.File("vqgif_test.gif");
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(gifData.data()),
                                                std::streamsize(gifData.size()));
   gif.Clear();

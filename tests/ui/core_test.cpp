@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "support/TempFolder.h"
 #include "ui/Classes.h"
 #include "ui/DateUtils.h"
 #include "ui/IniFiles.h"
@@ -149,7 +150,8 @@ TEST(StringList, OwnedObjectsAreDestroyedWithTheirEntry) {
 }
 
 TEST(StringList, FileRoundTripAndMissingFile) {
-  std::string path = (std::filesystem::temp_directory_path() / "zint_sl_test.txt").string();
+  TTempFolder folder;
+  std::string path = folder.File("zint_sl_test.txt");
   TStringList l;
   l.Add("one");
   l.Add("two");
@@ -169,9 +171,8 @@ TEST(StringList, FileRoundTripAndMissingFile) {
 
 TEST(SafeFile, FailedSavesKeepTheOldFile) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / "zint_save_test";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  TTempFolder folder;
+  const fs::path& dir = folder.Path();
   const std::string path = (dir / "data.txt").string();
   // Every writer of the framework saves the same way.
   struct Saver {
@@ -216,7 +217,6 @@ TEST(SafeFile, FailedSavesKeepTheOldFile) {
   }
   TStringList l;
   EXPECT_THROW(l.SaveToFile((dir / "missing" / "x.txt").string()), EFCreateError);
-  fs::remove_all(dir);
 }
 
 TEST(IniFile, SectionsAndKeysIgnoreCaseAndValuesAreTrimmed) {
@@ -279,7 +279,8 @@ TEST(Streams, MemoryStreamReadsBoundedAndReadBufferThrows) {
 }
 
 TEST(Streams, FileStreamRoundTripAndClearErrors) {
-  std::string path = (std::filesystem::temp_directory_path() / "zint_fs_test.bin").string();
+  TTempFolder folder;
+  std::string path = folder.File("zint_fs_test.bin");
   {
     TFileStream f(path, fmCreate);
     f.WriteBuffer("abcdef", 6);
@@ -298,7 +299,7 @@ TEST(Streams, FileStreamRoundTripAndClearErrors) {
   }
   std::remove(path.c_str());
   EXPECT_THROW(TFileStream(path, fmOpenRead), EFOpenError);
-  std::string bad = (std::filesystem::temp_directory_path() / "no_such_dir_zint" / "x.bin").string();
+  std::string bad = (folder.Path() / "no_such_dir_zint" / "x.bin").string();
   EXPECT_THROW(TFileStream(bad, fmCreate), EFCreateError);
 }
 

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include "support/ModalDriver.h"
+#include "support/TempFolder.h"
 #include "ui/ExtCtrls.h"
 #include "ui/ImgList.h"
 #include "ui/Forms.h"
@@ -241,6 +243,7 @@ TEST(Modal, AnswererDecidesAndFormsStayUsable) {
 }
 
 TEST(Modal, RealLoopEndsOnModalResultAndOnClose) {
+  TModalTimeLimit limit;
   auto* main = new TForm(Application);
   main->Show();
   auto* d = new TDialog(main);
@@ -262,6 +265,7 @@ TEST(Modal, RealLoopEndsOnModalResultAndOnClose) {
   };
   t->SetEnabled(true);
   EXPECT_EQ(d->ShowModal(), mrCancel);
+  EXPECT_FALSE(limit.Expired());
   d->Free();
   main->Free();
 }
@@ -313,9 +317,9 @@ TEST(Graphics, BitmapCanvasPicturesAndImageList) {
   EXPECT_EQ(list.Count(), 2);
 
   // A picture file: written here as a BMP, read back by extension.
-  char dir[MAX_PATH];
-  GetTempPathA(MAX_PATH, dir);
-  std::string path = std::string(dir) + "zint_pic.bmp";
+  TTempFolder folder;
+  const std::string dir = (folder.Path() / "").string();
+  std::string path = dir + "zint_pic.bmp";
   {
     BITMAPFILEHEADER fh{};
     BITMAPINFOHEADER ih{};
@@ -340,16 +344,14 @@ TEST(Graphics, BitmapCanvasPicturesAndImageList) {
   EXPECT_EQ(pic.Width(), 3);
   EXPECT_EQ(pic.Height(), 2);
   // Bad content, a missing file and an unknown kind fail clearly and keep the picture.
-  std::string bad = std::string(dir) + "zint_bad.bmp";
+  std::string bad = dir + "zint_bad.bmp";
   FILE* f = std::fopen(bad.c_str(), "wb");
   std::fputs("not a bitmap", f);
   std::fclose(f);
   EXPECT_THROW(pic.LoadFromFile(bad), EInvalidGraphic);
-  EXPECT_THROW(pic.LoadFromFile(std::string(dir) + "zint_missing.bmp"), EFOpenError);
-  EXPECT_THROW(pic.LoadFromFile(std::string(dir) + "zint_pic.xyz"), EInvalidGraphic);
+  EXPECT_THROW(pic.LoadFromFile(dir + "zint_missing.bmp"), EFOpenError);
+  EXPECT_THROW(pic.LoadFromFile(dir + "zint_pic.xyz"), EInvalidGraphic);
   EXPECT_EQ(pic.Width(), 3);
-  std::remove(path.c_str());
-  std::remove(bad.c_str());
 }
 
 TEST(Timers, FireThroughTheLoopAndStopWhenDisabled) {
@@ -362,8 +364,13 @@ TEST(Timers, FireThroughTheLoopAndStopWhenDisabled) {
     if (++n == 3) t->SetEnabled(false);
   };
   EXPECT_TRUE(PumpUntil([&] { return n >= 3; }));
-  Sleep(60);
-  Application->ProcessMessages();
+  // A second timer of the same interval ticks three times more: long enough for the
+  // first to have ticked again had it not stopped.
+  auto* witness = new TTimer(owner);
+  int w = 0;
+  witness->SetInterval(15);
+  witness->OnTimer = [&](TObject*) { ++w; };
+  EXPECT_TRUE(PumpUntil([&] { return w >= 3; }));
   EXPECT_EQ(n, 3);
   delete owner;  // a pending WM_TIMER of a destroyed timer is ignored
   Application->ProcessMessages();
