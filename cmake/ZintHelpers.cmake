@@ -1,6 +1,6 @@
 # zint_add_test(<name> SOURCES ... LIBS ... [WORKDIR dir] [TIMEOUT s])
 # One test program is one ctest test; on the Windows build ctest runs it under Wine.
-# Each program is built into a folder of its own (<binary dir>/<name>/, also its working
+# Each program is built into a folder of its own (<binary dir>/<name>.run/, also its working
 # folder unless WORKDIR says otherwise): the program reads and writes its data files
 # beside its executable, and ctest runs programs side by side, so no two may share one.
 # Helpers a test starts from beside itself go to ZINT_TEST_FOLDER_<name>.
@@ -9,7 +9,8 @@ function(zint_add_test name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
-  set(folder ${CMAKE_CURRENT_BINARY_DIR}/${name})
+  # ".run": a build made before programs had folders holds a file named <name> there.
+  set(folder ${CMAKE_CURRENT_BINARY_DIR}/${name}.run)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${folder})
   set(ZINT_TEST_FOLDER_${name} ${folder} PARENT_SCOPE)
   if(NOT A_WORKDIR)

@@ -18,7 +18,7 @@
 
 namespace {
 
-TEST(Screenshots, UnreadDataFileBoxes) {
+TEST(DataSafetyScreenshots, UnreadDataFileBoxes) {
   Application->Initialize();
   const std::string projects = ExeFolder() + "projects.dat";
   WriteFile(ExeFolder() + "categories.dat", "Web Sites\r\nInfo Products\r\n");
