@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/FMain.h"
+#include "MainWindowFixture.h"
 #include "skin/controls/lwMessages.h"
 #include "skin/controls/lwSkinCtrls.h"
 #include "store/UStoreFile.h"
@@ -22,10 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kDataFiles[] = {"categories.dat", "projects.dat", "Hours.dat"};
 const std::string kProjects = "Header^Site^Web^^^\r\n^True^,^Buy domain^,^^,^^,^^\r\nEndProject\r\n";
-
-std::string DataPath(const char* Name) { return ExeFolder() + Name; }
 
 // Holds a handle on the file that shares nothing, as another program may.
 std::shared_ptr<void> HoldOpen(const std::string& Path) {
@@ -36,11 +34,10 @@ std::shared_ptr<void> HoldOpen(const std::string& Path) {
   });
 }
 
-class DataSafety : public ::testing::Test {
+class DataSafety : public TMainWindowFixture {
  protected:
   void SetUp() override {
-    Application->Initialize();
-    RemoveDataFiles();
+    TMainWindowFixture::SetUp();
     TestHooks::Reset();
     TestHooks::SetMessageAnswerer([this](const std::string&, const std::string&, int, int) {
       if (answers.empty()) return static_cast<int>(mrOk);
@@ -51,23 +48,15 @@ class DataSafety : public ::testing::Test {
     WriteDataFiles();
   }
   void TearDown() override {
-    delete form;
+    delete form;  // with the answerer still in place
     form = nullptr;
     TestHooks::Reset();
-    RemoveDataFiles();
+    TMainWindowFixture::TearDown();
   }
   static void WriteDataFiles() {
     WriteFile(DataPath("categories.dat"), "Web\r\n");
     WriteFile(DataPath("projects.dat"), kProjects);
     WriteFile(DataPath("Hours.dat"), "12/13/2007^1:00 AM^Wake^\r\n");
-  }
-  static void RemoveDataFiles() {
-    std::error_code ec;
-    for (const char* f : kDataFiles) fs::remove_all(DataPath(f), ec);
-  }
-  TfrmMain* Create() {
-    form = new TfrmMain(Application);
-    return form;
   }
   std::vector<TestHooks::MessageRecord> TakeMessages() {
     std::vector<TestHooks::MessageRecord> m = TestHooks::Messages();
@@ -89,7 +78,6 @@ class DataSafety : public ::testing::Test {
   }
 
   std::vector<int> answers;
-  TfrmMain* form = nullptr;
 };
 
 // The hostile versions of "projects.dat" at start; each must leave that file as it was

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/FMain.h"
+#include "MainWindowFixture.h"
 #include "branding/UBrandingApply_win.h"
 #include "store/UUtils.h"
 #include "support/FileBytes.h"
@@ -19,31 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kDataFiles[] = {"categories.dat", "projects.dat", "Hours.dat"};
-
-std::string DataPath(const char* Name) { return ExeFolder() + Name; }
-
-class MainWindow : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Application->Initialize();
-    RemoveDataFiles();
-  }
-  void TearDown() override {
-    delete form;
-    form = nullptr;
-    RemoveDataFiles();
-  }
-  static void RemoveDataFiles() {
-    std::error_code ec;
-    for (const char* f : kDataFiles) fs::remove_all(DataPath(f), ec);
-  }
-  TfrmMain* Create() {
-    form = new TfrmMain(Application);
-    return form;
-  }
-  TfrmMain* form = nullptr;
-};
+using MainWindow = TMainWindowFixture;
 
 TEST_F(MainWindow, StartsEmptyWithoutDataFiles) {
   TfrmMain* f = Create();

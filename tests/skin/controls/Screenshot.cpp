@@ -19,25 +19,18 @@ bool Intersects(const RECT& A, const RECT& B) {
 
 bool Ours(HWND W) { return GetWindowThreadProcessId(W, nullptr) == GetCurrentThreadId(); }
 
-// Visible windows of this thread above Wnd that overlap it, lowest first.
-std::vector<HWND> OursAbove(HWND Wnd, const RECT& R) {
+// Visible windows of this thread that overlap R, walking from Wnd in the given
+// direction: GW_HWNDPREV gives those above it (lowest first), GW_HWNDNEXT those below.
+std::vector<HWND> OursOverlapping(HWND Wnd, const RECT& R, UINT Direction) {
   std::vector<HWND> out;
-  for (HWND w = GetWindow(Wnd, GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV)) {
+  for (HWND w = GetWindow(Wnd, Direction); w; w = GetWindow(w, Direction)) {
     RECT wr;
     if (Ours(w) && IsWindowVisible(w) && GetWindowRect(w, &wr) && Intersects(wr, R)) out.push_back(w);
   }
   return out;
 }
-
-// Visible windows of this thread below Wnd that overlap it.
-std::vector<HWND> OursBelow(HWND Wnd, const RECT& R) {
-  std::vector<HWND> out;
-  for (HWND w = GetWindow(Wnd, GW_HWNDNEXT); w; w = GetWindow(w, GW_HWNDNEXT)) {
-    RECT wr;
-    if (Ours(w) && IsWindowVisible(w) && GetWindowRect(w, &wr) && Intersects(wr, R)) out.push_back(w);
-  }
-  return out;
-}
+std::vector<HWND> OursAbove(HWND Wnd, const RECT& R) { return OursOverlapping(Wnd, R, GW_HWNDPREV); }
+std::vector<HWND> OursBelow(HWND Wnd, const RECT& R) { return OursOverlapping(Wnd, R, GW_HWNDNEXT); }
 
 // A visible window that is not one of Mine lies over part of Wnd (another program's,
 // or one of this program's own that got above it).
