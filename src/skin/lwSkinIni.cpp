@@ -95,6 +95,21 @@ bool NeedsReindex(size_t Indexed, size_t Total) {
   return Tail > 8 && Tail * Tail > Indexed;
 }
 
+
+// Extends Index, the positions 0 .. Index.size()-1 kept sorted by name (equal names in
+// position order), to positions up to Count: the new ones are sorted and merged in.
+template <class NameOf>
+void ExtendSortedIndex(std::vector<uint32_t>& Index, size_t Count, NameOf Name) {
+  const size_t Old = Index.size();
+  if (Old == Count) return;
+  for (size_t i = Old; i < Count; ++i) Index.push_back(uint32_t(i));
+  const auto Less = [&](uint32_t A, uint32_t B) {
+    const int C = CompareKeys(Name(A), Name(B));
+    return C != 0 ? C < 0 : A < B;
+  };
+  std::sort(Index.begin() + std::ptrdiff_t(Old), Index.end(), Less);
+  std::inplace_merge(Index.begin(), Index.begin() + std::ptrdiff_t(Old), Index.end(), Less);
+}
 }  // namespace
 
 const std::string* TlwSkinIni::TSection::Find(std::string_view Key) const {
@@ -117,15 +132,7 @@ const std::string* TlwSkinIni::TSection::Find(std::string_view Key) const {
 }
 
 void TlwSkinIni::TSection::Reindex() const {
-  const size_t Old = Index.size();
-  if (Old == Keys.size()) return;
-  for (size_t i = Old; i < Keys.size(); ++i) Index.push_back(uint32_t(i));
-  const auto Less = [this](uint32_t A, uint32_t B) {
-    const int C = CompareKeys(Keys[A].first, Keys[B].first);
-    return C != 0 ? C < 0 : A < B;
-  };
-  std::sort(Index.begin() + std::ptrdiff_t(Old), Index.end(), Less);
-  std::inplace_merge(Index.begin(), Index.begin() + std::ptrdiff_t(Old), Index.end(), Less);
+  ExtendSortedIndex(Index, Keys.size(), [this](uint32_t I) -> std::string_view { return Keys[I].first; });
 }
 
 void TlwSkinIni::Parse(const char* Text, size_t Size) {
@@ -168,16 +175,8 @@ void TlwSkinIni::Parse(const char* Text, size_t Size) {
 }
 
 void TlwSkinIni::ReindexSections() const {
-  const size_t Old = FSectionIndex.size();
-  if (Old == FSections.size()) return;
-  for (size_t i = Old; i < FSections.size(); ++i) FSectionIndex.push_back(uint32_t(i));
-  const auto Less = [this](uint32_t A, uint32_t B) {
-    const int C = CompareKeys(FSections[A].Name, FSections[B].Name);
-    return C != 0 ? C < 0 : A < B;
-  };
-  std::sort(FSectionIndex.begin() + std::ptrdiff_t(Old), FSectionIndex.end(), Less);
-  std::inplace_merge(FSectionIndex.begin(), FSectionIndex.begin() + std::ptrdiff_t(Old),
-                     FSectionIndex.end(), Less);
+  ExtendSortedIndex(FSectionIndex, FSections.size(),
+                    [this](uint32_t I) -> std::string_view { return FSections[I].Name; });
 }
 
 // A repeated section adds its keys, in order, to the first section of that name.
