@@ -31,26 +31,25 @@ function(zint_add_fuzz name)
   if(NOT ZINT_NATIVE)
     return()
   endif()
-  cmake_parse_arguments(A "" "CORPUS;SECONDS" "SOURCES;LIBS" ${ARGN})
-  if(NOT A_SECONDS)
-    set(A_SECONDS 20)
+  cmake_parse_arguments(A "" "CORPUS;RUNS" "SOURCES;LIBS" ${ARGN})
+  if(NOT A_RUNS)
+    set(A_RUNS 20000)
   endif()
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
-  set(args)
   if(ZINT_HAVE_LIBFUZZER)
     # The libraries carry coverage already (-fsanitize=fuzzer-no-link); this adds
-    # libFuzzer's driver. An input that takes over a second is a finding.
+    # libFuzzer's driver. As a test it replays the corpus and then makes a fixed number
+    # of inputs from a fixed seed, starting from an empty folder of its own, so every
+    # run tries the same inputs whatever the machine's speed or load; the time limit
+    # only catches an input that hangs. Open-ended fuzzing is scripts/fuzz.sh.
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-    set(workdir ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
-    file(MAKE_DIRECTORY ${workdir})
-    set(args ${workdir})
-    if(A_CORPUS)
-      list(APPEND args ${A_CORPUS})
-    endif()
-    add_test(NAME ${name} COMMAND ${name} -max_total_time=${A_SECONDS} -max_len=65536
-             -rss_limit_mb=2048 -timeout=1 -print_final_stats=0 ${args})
+    add_test(NAME ${name}
+             COMMAND sh ${CMAKE_SOURCE_DIR}/fuzz/run_fuzz.sh ${CMAKE_CURRENT_BINARY_DIR}/${name}-work
+                     $<TARGET_FILE:${name}> ${A_CORPUS} --
+                     -seed=1 -runs=${A_RUNS} -reload=0 -max_len=65536 -rss_limit_mb=2048
+                     -timeout=60 -print_final_stats=0)
   else()
     target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
     add_test(NAME ${name} COMMAND ${name} ${A_CORPUS})

@@ -96,30 +96,33 @@ bool PlainCannotHold(std::string_view Value, TValuePlace Place) {
   return false;
 }
 
-// True when Stored is read as an escape in Place; its value is then in Value. It is
-// one when it is well-formed and its value could not be written plain: the place
-// cannot hold it, or it is itself read as an escape (followed kEscapeNesting levels
-// deep, beyond which a value starting with the prefix counts as one).
-bool ReadsAsEscape(std::string_view Stored, TValuePlace Place, std::string& Value) {
-  if (!DecodeWellFormed(Stored, Value)) return false;
+// True when Value must be escaped in Place: the place cannot hold it, or it would
+// itself be read as an escape, that is, it is a well-formed escape whose value must be
+// escaped in turn. The escapes inside escapes are followed kEscapeNesting decodes
+// deep; a value that is still a well-formed escape after that many counts as one that
+// must be escaped. The limit is a property of the value alone, not of where the walk
+// began, so the writer and the reader agree at every level: a stored value reads as
+// an escape exactly when it decodes to a value the writer would have escaped.
+bool MustEscape(std::string_view Value, TValuePlace Place) {
   std::string outer, inner;
   std::string_view v = Value;
-  for (int level = kEscapeNesting;; --level) {
+  for (int decodes = 0;; ++decodes) {
     if (PlainCannotHold(v, Place)) return true;
-    if (!v.starts_with(kPrefix)) return false;
-    if (level == 0) return true;
-    if (!DecodeWellFormed(v, inner)) return false;
+    if (!v.starts_with(kPrefix) || !DecodeWellFormed(v, inner)) return false;
+    if (decodes + 1 == kEscapeNesting) return true;
     outer.swap(inner);
     v = outer;
   }
 }
+
+// True when Stored is read as an escape in Place; its value is then in Value.
+bool ReadsAsEscape(std::string_view Stored, TValuePlace Place, std::string& Value) {
+  return DecodeWellFormed(Stored, Value) && MustEscape(Value, Place);
+}
 }  // namespace
 
 bool ValueNeedsEscape(std::string_view Value, TValuePlace Place) {
-  if (PlainCannotHold(Value, Place)) return true;
-  if (!Value.starts_with(kPrefix)) return false;
-  std::string decoded;
-  return ReadsAsEscape(Value, Place, decoded);
+  return MustEscape(Value, Place);
 }
 
 void AppendStoredValue(std::string& Out, std::string_view Value, TValuePlace Place) {

@@ -103,6 +103,22 @@ TEST(ValueEscape, EscapedValuesRoundTripAndHoldNothingSpecial) {
   }
 }
 
+// Text found in a file, at any depth of escapes inside escapes: when it reads as a
+// value other than itself, writing that value must give the same text back; else a
+// save would change what the next load shows.
+TEST(ValueEscape, ReaderAndWriterAgreeAtEveryDepth) {
+  for (TValuePlace place : kPlaces) {
+    for (const char* inner : {"x", "yyyy", "\n", "%~", "a^b"}) {
+      for (int depth = 0; depth <= kEscapeNesting + 3; ++depth) {
+        const std::string text = Nested(inner, depth);
+        const std::string read = DecodeStoredValue(text, place);
+        if (read != text) EXPECT_EQ(Stored(read, place), text) << depth << " " << inner;
+        EXPECT_EQ(DecodeStoredValue(Stored(text, place), place), text);
+      }
+    }
+  }
+}
+
 TEST(ValueEscape, WhatEachPlaceEscapes) {
   EXPECT_EQ(Stored("a^b", vpCaret), "%~a%5eb");
   EXPECT_EQ(Stored("notes\r\nmore", vpLine), "%~notes%0d%0amore");
