@@ -134,6 +134,16 @@ void BM_SyntheticParseOnly(benchmark::State& S) { Parse(S, Synthetic()); }
 void BM_SyntheticLoad(benchmark::State& S) { Load(S, Synthetic()); }
 void BM_LongListInflateOnly(benchmark::State& S) { Inflate(S, LongList()); }
 void BM_LongListLoad(benchmark::State& S) { Load(S, LongList()); }
+void BM_LongListParseOnly(benchmark::State& S) { Parse(S, LongList()); }
+// The definition text alone, split into sections and keys.
+void BM_LongListTextOnly(benchmark::State& S) {
+  const std::vector<uint8_t> Archive = lwInflate(LongList().data(), LongList().size());
+  const char* Text = reinterpret_cast<const char*>(Archive.data()) + 11;  // past the header
+  for (auto _ : S) {
+    TlwSkinIni Ini(Text, Archive.size() - 11);
+    benchmark::DoNotOptimize(Ini.SectionExists("FORMINFO"));
+  }
+}
 
 BENCHMARK(BM_BuiltinInflateOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuiltinParseOnly)->Unit(benchmark::kMicrosecond);
@@ -144,6 +154,8 @@ BENCHMARK(BM_SyntheticLoad)->Unit(benchmark::kMillisecond);
 // Compare with BM_LongListInflateOnly: loading should take at most about twice as long.
 BENCHMARK(BM_LongListInflateOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongListLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongListParseOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongListTextOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

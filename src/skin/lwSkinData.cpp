@@ -337,11 +337,11 @@ void TlwSkinData::ParseDefinition(const TlwSkinIni& Ini) {
 
   auto ForEachListed = [&Ini](const char* Section, const auto& Create) {
     // Only the keys present are visited: a missing key has no kind and creates nothing.
-    for (const std::string* Value : Ini.ListValues(Section, ListCount(Ini, Section, "count"))) {
-      const size_t Colon = Value->find(':');
-      if (Colon == std::string::npos) continue;
-      Ini.Charge(Value->size());
-      Create(Value->substr(Colon + 1), Value->substr(0, Colon));
+    for (const std::string_view Value : Ini.ListValues(Section, ListCount(Ini, Section, "count"))) {
+      const size_t Colon = Value.find(':');
+      if (Colon == std::string_view::npos) continue;
+      Ini.Charge(Value.size());
+      Create(std::string(Value.substr(Colon + 1)), std::string(Value.substr(0, Colon)));
     }
   };
   ForEachListed("SKINOBJECTS", [&](const std::string& Kind, const std::string& EntryName) {

@@ -16,7 +16,7 @@ int HexDigit(char C) {
 }
 
 // One rectangle or point component: its decimal digits only.
-int ComponentValue(const std::string& S) {
+int ComponentValue(std::string_view S) {
   int64_t V = 0;
   bool Any = false;
   for (char C : S) {
@@ -25,18 +25,19 @@ int ComponentValue(const std::string& S) {
     V = V * 10 + (C - '0');
     if (V > INT32_MAX) break;
   }
-  if (!Any || V > INT32_MAX) throw ElwConvertError("'" + S + "' is not a valid integer value");
+  if (!Any || V > INT32_MAX)
+    throw ElwConvertError("'" + std::string(S) + "' is not a valid integer value");
   return int(V);
 }
 
 // Splits at commas and converts the first Count components.
-void Components(const std::string& S, int* Out, int Count) {
+void Components(std::string_view S, int* Out, int Count) {
   size_t Pos = 0;
   for (int i = 0; i < Count; ++i) {
     const size_t Comma = S.find(',', Pos);
     const bool Last = Comma == std::string::npos;
-    Out[i] = ComponentValue(Pos <= S.size() ? S.substr(Pos, Last ? std::string::npos : Comma - Pos)
-                                            : std::string());
+    Out[i] = ComponentValue(Pos <= S.size() ? S.substr(Pos, Last ? std::string_view::npos : Comma - Pos)
+                                            : std::string_view());
     Pos = Last ? S.size() + 1 : Comma + 1;
   }
 }
@@ -87,166 +88,191 @@ int CompareKeys(std::string_view A, std::string_view B) {
   return A.size() == B.size() ? 0 : (A.size() < B.size() ? -1 : 1);
 }
 
-// Keys appended after the last reindexing are searched one by one; the next lookup reindexes
-// when they outnumber 8 and the square root of the indexed ones. A lookup and the reindexing a
-// writer's appends cause then both stay well below linear in the section's size.
-bool NeedsReindex(size_t Indexed, size_t Total) {
-  const size_t Tail = Total - Indexed;
-  return Tail > 8 && Tail * Tail > Indexed;
+// FNV-1a over the bytes with ASCII letters folded to lower case.
+uint32_t FoldedHash(std::string_view S) {
+  uint32_t H = 2166136261u;
+  for (char C : S) H = (H ^ static_cast<unsigned char>(Lower(C))) * 16777619u;
+  return H;
 }
 
-
-// Extends Index, the positions 0 .. Index.size()-1 kept sorted by name (equal names in
-// position order), to positions up to Count: the new ones are sorted and merged in.
-template <class NameOf>
-void ExtendSortedIndex(std::vector<uint32_t>& Index, size_t Count, NameOf Name) {
-  const size_t Old = Index.size();
-  if (Old == Count) return;
-  for (size_t i = Old; i < Count; ++i) Index.push_back(uint32_t(i));
-  const auto Less = [&](uint32_t A, uint32_t B) {
-    const int C = CompareKeys(Name(A), Name(B));
-    return C != 0 ? C < 0 : A < B;
-  };
-  std::sort(Index.begin() + std::ptrdiff_t(Old), Index.end(), Less);
-  std::inplace_merge(Index.begin(), Index.begin() + std::ptrdiff_t(Old), Index.end(), Less);
-}
+// Sections of at most this many keys are scanned: a scan that skips keys of another length
+// beats hashing for the few keys most sections hold.
+constexpr size_t ScannedKeys = 16;
 }  // namespace
 
-const std::string* TlwSkinIni::TSection::Find(std::string_view Key) const {
-  // Most sections hold a few keys: a scan that skips keys of another length beats a search.
-  if (Keys.size() <= 16) {
+template <class NameOf>
+const uint32_t* TlwSkinIni::TNameIndex::Find(std::string_view Name, NameOf Names) const {
+  if (FSlots.empty()) return nullptr;
+  const size_t Mask = FSlots.size() - 1;
+  const uint32_t H = FoldedHash(Name);
+  for (size_t i = H & Mask;; i = (i + 1) & Mask) {
+    const TSlot& S = FSlots[i];
+    if (S.Pos1 == 0) return nullptr;
+    if (S.Hash != H) continue;
+    const std::string_view N = Names(S.Pos1 - 1);
+    if (N.size() == Name.size() && CompareKeys(N, Name) == 0) return &S.Pos1;
+  }
+}
+
+template <class NameOf>
+uint32_t TlwSkinIni::TNameIndex::Insert(uint32_t Pos, NameOf Names) {
+  // At most half full, so a probe ends soon; growing moves the slots as they are.
+  if ((FCount + 1) * 2 > FSlots.size()) {
+    std::vector<TSlot> Old(std::max<size_t>(16, FSlots.size() * 2), TSlot{0, 0});
+    Old.swap(FSlots);
+    const size_t Mask = FSlots.size() - 1;
+    for (const TSlot& S : Old) {
+      if (S.Pos1 == 0) continue;
+      size_t i = S.Hash & Mask;
+      while (FSlots[i].Pos1 != 0) i = (i + 1) & Mask;
+      FSlots[i] = S;
+    }
+  }
+  const std::string_view Name = Names(Pos);
+  const uint32_t H = FoldedHash(Name);
+  const size_t Mask = FSlots.size() - 1;
+  size_t i = H & Mask;
+  for (; FSlots[i].Pos1 != 0; i = (i + 1) & Mask) {
+    const TSlot& S = FSlots[i];
+    if (S.Hash != H) continue;
+    const std::string_view N = Names(S.Pos1 - 1);
+    if (N.size() == Name.size() && CompareKeys(N, Name) == 0) return S.Pos1 - 1;
+  }
+  FSlots[i] = TSlot{Pos + 1, H};
+  ++FCount;
+  return Pos;
+}
+
+const std::string_view* TlwSkinIni::TSection::Find(std::string_view Key) const {
+  if (Keys.size() <= ScannedKeys) {
     for (const auto& KV : Keys)
       if (KV.first.size() == Key.size() && CompareKeys(KV.first, Key) == 0) return &KV.second;
     return nullptr;
   }
-  if (NeedsReindex(Index.size(), Keys.size())) Reindex();
-  // Indexed keys all come before the unindexed ones, so a match there is the first one.
-  const auto It = std::lower_bound(Index.begin(), Index.end(), Key,
-                                   [this](uint32_t Pos, std::string_view K) {
-                                     return CompareKeys(Keys[Pos].first, K) < 0;
-                                   });
-  if (It != Index.end() && CompareKeys(Keys[*It].first, Key) == 0) return &Keys[*It].second;
-  for (size_t i = Index.size(); i < Keys.size(); ++i)
-    if (CompareKeys(Keys[i].first, Key) == 0) return &Keys[i].second;
-  return nullptr;
+  const auto Names = [this](uint32_t I) -> std::string_view { return Keys[I].first; };
+  // Keys are added in order, so the index keeps the first of equal keys.
+  for (size_t i = Index.Count(); i < Keys.size(); ++i) Index.Insert(uint32_t(i), Names);
+  const uint32_t* Pos = Index.Find(Key, Names);
+  return Pos ? &Keys[*Pos - 1].second : nullptr;
 }
 
-void TlwSkinIni::TSection::Reindex() const {
-  ExtendSortedIndex(Index, Keys.size(), [this](uint32_t I) -> std::string_view { return Keys[I].first; });
+void TlwSkinIni::AddKey(TSection& Section, std::string_view Key, std::string_view Value) {
+  Section.Keys.emplace_back(Keep(Key), Keep(Value));
 }
 
-void TlwSkinIni::Parse(const char* Text, size_t Size) {
-  FSections.clear();
-  FSectionIndex.clear();
-  FLines = 0;
-  if (Size > lwMaxDefinitionSize) throw ElwSkinError("Skin definition is too large");
-  // Every section header starts a section of its own here; repeated ones are merged at the
-  // end, when all names can be sorted at once.
-  TSection* Current = nullptr;
-  size_t Start = 0;
+namespace {
+// Calls Line(B, E, Eq) for every line of Text that defines something, trimmed to [B, E):
+// Eq is null for a section header, else the line's first "=".
+template <class F>
+void ForEachDefinition(const char* Text, size_t Size, F Line) {
+  if (Size == 0) return;
+  // The next CR and the next LF at or after Start, each found once by a fast search.
+  const auto NextOf = [&](char C, size_t From) {
+    const void* P = std::memchr(Text + From, C, Size - From);
+    return P ? size_t(static_cast<const char*>(P) - Text) : Size;
+  };
+  size_t Start = 0, CR = NextOf('\r', 0), LF = NextOf('\n', 0);
   while (Start < Size) {
-    size_t End = Start;
-    while (End < Size && Text[End] != '\r' && Text[End] != '\n') ++End;
-    const size_t Next = End + (End + 1 < Size && Text[End] == '\r' && Text[End + 1] == '\n' ? 2 : 1);
-    // Trim in place: only what is kept is copied.
+    if (CR < Start) CR = NextOf('\r', Start);
+    if (LF < Start) LF = NextOf('\n', Start);
+    const size_t End = std::min(CR, LF);
+    const size_t Next = End + (CR == End && LF == End + 1 ? 2 : 1);
     size_t B = Start, E = End;
     while (B < E && IsBlank(Text[B])) ++B;
     while (E > B && IsBlank(Text[E - 1])) --E;
     Start = Next;
     if (B == E || Text[B] == ';') continue;
-    const bool Header = Text[B] == '[' && Text[E - 1] == ']' && E - B >= 2;
-    const char* Eq = Header ? nullptr : static_cast<const char*>(std::memchr(Text + B, '=', E - B));
-    if (!Header && (!Current || !Eq)) continue;
-    if (++FLines > lwMaxDefinitionKeys) throw ElwSkinError("Skin definition has too many keys");
-    if (Header) {
-      FSections.push_back(TSection{lwTrim(std::string(Text + B + 1, E - B - 2)), {}, {}});
-      Current = &FSections.back();
+    if (Text[B] == '[' && Text[E - 1] == ']' && E - B >= 2) {
+      Line(B, E, nullptr);
       continue;
     }
+    if (const char* Eq = static_cast<const char*>(std::memchr(Text + B, '=', E - B)))
+      Line(B, E, Eq);
+  }
+}
+}  // namespace
+
+void TlwSkinIni::Parse(const char* Text, size_t Size) {
+  FSections.clear();
+  FSectionIndex.Clear();
+  FWritten.clear();
+  FLines = 0;
+  if (Size > lwMaxDefinitionSize) throw ElwSkinError("Skin definition is too large");
+  // A first pass counts the keys under each header, so the limit holds before anything is
+  // built and every section's keys are allocated once.
+  std::vector<uint32_t> KeysAfter;
+  bool InSection = false;
+  ForEachDefinition(Text, Size, [&](size_t, size_t, const char* Eq) {
+    if (Eq && !InSection) return;  // keys before the first section define nothing
+    if (++FLines > lwMaxDefinitionKeys) throw ElwSkinError("Skin definition has too many keys");
+    if (Eq) ++KeysAfter.back();
+    else KeysAfter.push_back(0), InSection = true;
+  });
+  // Names and values are views of one copy of the text.
+  if (Size == 0) return;
+  FText.assign(Text, Text + Size);
+  Text = FText.data();
+  FSections.reserve(KeysAfter.size());
+  // A repeated section header continues the first section of that name.
+  TSection* Current = nullptr;
+  size_t Header = 0;
+  ForEachDefinition(Text, Size, [&](size_t B, size_t E, const char* Eq) {
+    if (!Eq) {
+      size_t NB = B + 1, NE = E - 1;
+      while (NB < NE && IsBlank(Text[NB])) ++NB;
+      while (NE > NB && IsBlank(Text[NE - 1])) --NE;
+      Current = AddSection(std::string_view(Text + NB, NE - NB));
+      Current->Keys.reserve(Current->Keys.size() + KeysAfter[Header++]);
+      return;
+    }
+    if (!Current) return;
     const size_t EqPos = size_t(Eq - Text);
     size_t KeyEnd = EqPos, ValueStart = EqPos + 1;
     while (KeyEnd > B && IsBlank(Text[KeyEnd - 1])) --KeyEnd;
     while (ValueStart < E && IsBlank(Text[ValueStart])) ++ValueStart;
-    Current->Keys.emplace_back(std::string(Text + B, KeyEnd - B),
-                               std::string(Text + ValueStart, E - ValueStart));
-  }
+    Current->Keys.emplace_back(std::string_view(Text + B, KeyEnd - B),
+                               std::string_view(Text + ValueStart, E - ValueStart));
+  });
   // Keys are indexed by the first lookup that needs it: most sections are small enough to scan.
-  MergeRepeatedSections();
 }
 
-void TlwSkinIni::ReindexSections() const {
-  ExtendSortedIndex(FSectionIndex, FSections.size(),
-                    [this](uint32_t I) -> std::string_view { return FSections[I].Name; });
-}
-
-// A repeated section adds its keys, in order, to the first section of that name.
-void TlwSkinIni::MergeRepeatedSections() {
-  FSectionIndex.clear();
-  ReindexSections();
-  bool Merged = false;
-  std::vector<bool> Drop(FSections.size(), false);
-  // Equal names are neighbours in the index, the first in the text leading its group.
-  for (size_t G = 0; G < FSectionIndex.size();) {
-    size_t H = G + 1;
-    auto& Into = FSections[FSectionIndex[G]];
-    for (; H < FSectionIndex.size() && CompareKeys(Into.Name, FSections[FSectionIndex[H]].Name) == 0;
-         ++H) {
-      auto& From = FSections[FSectionIndex[H]].Keys;
-      Into.Keys.insert(Into.Keys.end(), std::make_move_iterator(From.begin()),
-                       std::make_move_iterator(From.end()));
-      From.clear();
-      Drop[FSectionIndex[H]] = Merged = true;
-    }
-    G = H;
-  }
-  if (!Merged) return;
-  size_t Kept = 0;
-  for (size_t i = 0; i < FSections.size(); ++i)
-    if (!Drop[i]) {
-      if (Kept != i) FSections[Kept] = std::move(FSections[i]);
-      ++Kept;
-    }
-  FSections.erase(FSections.begin() + std::ptrdiff_t(Kept), FSections.end());
-  FSectionIndex.clear();
-  ReindexSections();
-}
-
-TlwSkinIni::TSection* TlwSkinIni::AddSection(const std::string& Name) {
-  if (const TSection* S = FindSection(Name)) return const_cast<TSection*>(S);
+TlwSkinIni::TSection* TlwSkinIni::AddSection(std::string_view Name) {
   FSections.push_back(TSection{Name, {}, {}});
-  return &FSections.back();
+  const uint32_t Kept = FSectionIndex.Insert(
+      uint32_t(FSections.size() - 1),
+      [this](uint32_t I) -> std::string_view { return FSections[I].Name; });
+  if (Kept != FSections.size() - 1) FSections.pop_back();
+  return &FSections[Kept];
 }
 
 const TlwSkinIni::TSection* TlwSkinIni::FindSection(std::string_view Name) const {
-  if (NeedsReindex(FSectionIndex.size(), FSections.size())) ReindexSections();
-  const auto It = std::lower_bound(FSectionIndex.begin(), FSectionIndex.end(), Name,
-                                   [this](uint32_t Pos, std::string_view N) {
-                                     return CompareKeys(FSections[Pos].Name, N) < 0;
-                                   });
-  if (It != FSectionIndex.end() && CompareKeys(FSections[*It].Name, Name) == 0)
-    return &FSections[*It];
-  for (size_t i = FSectionIndex.size(); i < FSections.size(); ++i)
-    if (CompareKeys(FSections[i].Name, Name) == 0) return &FSections[i];
-  return nullptr;
+  const uint32_t* Pos = FSectionIndex.Find(
+      Name, [this](uint32_t I) -> std::string_view { return FSections[I].Name; });
+  return Pos ? &FSections[*Pos - 1] : nullptr;
 }
 
 bool TlwSkinIni::SectionExists(const std::string& Section) const {
   return FindSection(Section) != nullptr;
 }
 
-const std::string* TlwSkinIni::Find(const std::string& Section, const std::string& Key) const {
+TlwSkinIni::TSection* TlwSkinIni::SectionForWriting(std::string_view Name) {
+  if (const TSection* S = FindSection(Name)) return const_cast<TSection*>(S);
+  return AddSection(Keep(Name));
+}
+
+const std::string_view* TlwSkinIni::Find(std::string_view Section, std::string_view Key) const {
   const TSection* S = FindSection(Section);
   return S ? S->Find(Key) : nullptr;
 }
 
-std::vector<const std::string*> TlwSkinIni::ListValues(const std::string& Section,
-                                                       int Count) const {
+std::vector<std::string_view> TlwSkinIni::ListValues(const std::string& Section,
+                                                    int Count) const {
   std::vector<std::pair<int64_t, size_t>> Listed;  // index, position
   const TSection* S = FindSection(Section);
   if (S) {
     for (size_t Pos = 0; Pos < S->Keys.size(); ++Pos) {
       // Only the key a lookup of std::to_string(i) finds: digits without a leading zero.
-      const std::string& K = S->Keys[Pos].first;
+      const std::string_view K = S->Keys[Pos].first;
       if (K.empty() || K.size() > 10 || (K[0] == '0' && K.size() > 1)) continue;
       int64_t V = 0;
       bool Digits = true;
@@ -259,10 +285,10 @@ std::vector<const std::string*> TlwSkinIni::ListValues(const std::string& Sectio
     }
   }
   std::sort(Listed.begin(), Listed.end());
-  std::vector<const std::string*> Values;
+  std::vector<std::string_view> Values;
   for (size_t i = 0; i < Listed.size(); ++i)
     if (i == 0 || Listed[i].first != Listed[i - 1].first)
-      Values.push_back(&S->Keys[Listed[i].second].second);
+      Values.push_back(S->Keys[Listed[i].second].second);
   return Values;
 }
 
@@ -286,30 +312,30 @@ int TlwSkinIni::MaxIndexKey(const std::string& Section) const {
 
 std::string TlwSkinIni::ReadString(const std::string& Section, const std::string& Key,
                                    const std::string& Default) const {
-  const std::string* V = Find(Section, Key);
-  return V ? *V : Default;
+  const std::string_view* V = Find(Section, Key);
+  return V ? std::string(*V) : Default;
 }
 
 void TlwSkinIni::WriteString(const std::string& Section, const std::string& Key,
                              const std::string& Value) {
-  if (std::string* V = const_cast<std::string*>(Find(Section, Key))) {
-    *V = Value;
+  if (auto* V = const_cast<std::string_view*>(Find(Section, Key))) {
+    *V = Keep(Value);
     return;
   }
-  AddSection(Section)->AddKey(Key, Value);
+  AddKey(*SectionForWriting(Section), Key, Value);
 }
 
 std::string TlwSkinIni::Text() const {
   std::string Out;
   for (const TSection& S : FSections) {
-    Out += "[" + S.Name + "]\r\n";
-    for (const auto& KV : S.Keys) Out += KV.first + "=" + KV.second + "\r\n";
+    Out.append("[").append(S.Name).append("]\r\n");
+    for (const auto& KV : S.Keys) Out.append(KV.first).append("=").append(KV.second).append("\r\n");
     Out += "\r\n";
   }
   return Out;
 }
 
-int lwStrToIntDef(const std::string& S, int Default) {
+int lwStrToIntDef(std::string_view S, int Default) {
   size_t i = 0;
   bool Negative = false;
   if (i < S.size() && (S[i] == '+' || S[i] == '-')) Negative = S[i++] == '-';
@@ -338,13 +364,13 @@ int lwStrToIntDef(const std::string& S, int Default) {
   return Negative ? int(-int64_t(V)) : int(V);
 }
 
-TRect lwStrToRect(const std::string& S) {
+TRect lwStrToRect(std::string_view S) {
   int V[4];
   Components(S, V, 4);
   return TRect{V[0], V[1], V[2], V[3]};
 }
 
-TPoint lwStrToPoint(const std::string& S) {
+TPoint lwStrToPoint(std::string_view S) {
   int V[2];
   Components(S, V, 2);
   return TPoint{V[0], V[1]};
@@ -359,10 +385,10 @@ std::string lwPointToStr(const TPoint& P) {
   return std::to_string(P.X) + "," + std::to_string(P.Y);
 }
 
-TlwFontStyles lwStrToFontStyles(const std::string& S) {
+TlwFontStyles lwStrToFontStyles(std::string_view S) {
   TlwFontStyles Styles = 0;
   for (int i = 0; i < 4; ++i)
-    if (S.find(FontStyleWords[i]) != std::string::npos) Styles |= 1u << i;
+    if (S.find(FontStyleWords[i]) != std::string_view::npos) Styles |= 1u << i;
   return Styles;
 }
 
@@ -424,13 +450,13 @@ bool EndsWith(const char* S, const char* Tail) {
 
 }  // namespace
 
-const std::string* TlwIniEntryReader::Value(const char* Key) const {
+const std::string_view* TlwIniEntryReader::Value(const char* Key) const {
   FIni.Charge(ValueCharge);
   return FSection ? FSection->Find(Key) : nullptr;
 }
 
 void TlwIniEntryReader::Int(const char* Key, int& V, int Default) {
-  const std::string* S = Value(Key);
+  const std::string_view* S = Value(Key);
   V = S ? lwStrToIntDef(*S, Default) : Default;
   // Every "...pictureindex" key points into the active pictures: one that points past them
   // means none, so no consumer ever indexes out of range.
@@ -438,11 +464,11 @@ void TlwIniEntryReader::Int(const char* Key, int& V, int Default) {
     V = -1;
 }
 void TlwIniEntryReader::Bool(const char* Key, bool& V) {
-  const std::string* S = Value(Key);
+  const std::string_view* S = Value(Key);
   V = S && lwStrToIntDef(*S, 0) == 1;
 }
 void TlwIniEntryReader::Rect(const char* Key, TRect& V) {
-  const std::string* S = Value(Key);
+  const std::string_view* S = Value(Key);
   V = S ? lwStrToRect(*S) : TRect{};
   // Skin rectangles lie in pictures of at most lwMaxSkinCoordinate pixels a side; a larger or
   // inverted one can only be damage, and it reads as empty so that no size computed from it is
@@ -452,22 +478,22 @@ void TlwIniEntryReader::Rect(const char* Key, TRect& V) {
     V = TRect{};
 }
 void TlwIniEntryReader::Point(const char* Key, TPoint& V) {
-  const std::string* S = Value(Key);
+  const std::string_view* S = Value(Key);
   V = S ? lwStrToPoint(*S) : TPoint{};
   if (V.X > lwMaxSkinCoordinate || V.Y > lwMaxSkinCoordinate) V = TPoint{};
 }
 void TlwIniEntryReader::Str(const char* Key, std::string& V, const char* Default) {
-  const std::string* S = Value(Key);
+  const std::string_view* S = Value(Key);
   FIni.Charge(S ? S->size() : 0);
-  V = S ? *S : Default;
+  V = S ? std::string(*S) : std::string(Default);
 }
 void TlwIniEntryReader::FontStyle(const char* Key, TlwFontStyles& V) {
-  const std::string* S = Value(Key);
+  const std::string_view* S = Value(Key);
   V = S ? lwStrToFontStyles(*S) : 0;
 }
 void TlwIniEntryReader::Enum(const char* Key, int& V, const char* const* Words, int Count,
                              int Default, int Other) {
-  const std::string* S = Value(Key);
+  const std::string_view* S = Value(Key);
   V = S ? Other : Default;
   if (S)
     for (int i = 0; i < Count; ++i)
@@ -478,8 +504,9 @@ void TlwIniEntryReader::Enum(const char* Key, int& V, const char* const* Words, 
 
 void TlwIniEntryWriter::Put(const char* Key, std::string Value) {
   TlwSkinIni::TSection& S = FIni.FSections[FSection];
-  if (const std::string* V = FFresh ? nullptr : S.Find(Key)) *const_cast<std::string*>(V) = std::move(Value);
-  else S.AddKey(Key, std::move(Value));
+  if (const std::string_view* V = FFresh ? nullptr : S.Find(Key))
+    *const_cast<std::string_view*>(V) = FIni.Keep(Value);
+  else FIni.AddKey(S, Key, Value);
 }
 
 void TlwIniEntryWriter::Int(const char* Key, int& V, int) {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,8 +15,9 @@
 // starts a section (lines before the first section are ignored); key=value lines belong to the
 // current section with blanks around the first "=" removed; a line without "=" defines nothing.
 // Section and key lookup ignores case, and of two equal keys the first counts (a repeated
-// section adds its keys to the first one). Every section keeps an index of its keys, so a lookup
-// costs a binary search whatever the section holds.
+// section adds its keys to the first one). Sections, and the keys of every section too long to
+// scan, are found through a hash index of their names, so a lookup costs about the same
+// whatever the text holds.
 //
 // The text comes from distributors, so parsing is bounded: a text longer than
 // lwMaxDefinitionSize or with more than lwMaxDefinitionKeys keys throws ElwSkinError.
@@ -24,19 +26,23 @@ class TlwSkinIni {
   TlwSkinIni() = default;
   TlwSkinIni(const char* Text, size_t Size) { Parse(Text, Size); }
   explicit TlwSkinIni(const std::string& Text) { Parse(Text.data(), Text.size()); }
+  // Names and values are views into the text this object keeps: a copy would point into
+  // the original's.
+  TlwSkinIni(const TlwSkinIni&) = delete;
+  TlwSkinIni& operator=(const TlwSkinIni&) = delete;
 
   void Parse(const char* Text, size_t Size);
   bool SectionExists(const std::string& Section) const;
   // Returns Default when the section or the key is missing.
   std::string ReadString(const std::string& Section, const std::string& Key,
                          const std::string& Default) const;
-  const std::string* Find(const std::string& Section, const std::string& Key) const;
+  const std::string_view* Find(std::string_view Section, std::string_view Key) const;
   // The largest key of the section made of decimal digits only, or -1.
   int MaxIndexKey(const std::string& Section) const;
   // The values of the list keys "0", "1", ... Count - 1 of a section that are present, in
   // index order (the first of equal keys counts). The work is that of sorting the section's
   // keys, whatever Count claims.
-  std::vector<const std::string*> ListValues(const std::string& Section, int Count) const;
+  std::vector<std::string_view> ListValues(const std::string& Section, int Count) const;
 
   // Work done on behalf of this text by entry readers: a rough count of the bytes the values
   // read from it take in the loaded model (about 32 a value plus the text copied), charged
@@ -59,24 +65,45 @@ class TlwSkinIni {
  private:
   friend class TlwIniEntryReader;
   friend class TlwIniEntryWriter;
-  struct TSection {
-    std::string Name;
-    std::vector<std::pair<std::string, std::string>> Keys;
-    // Positions into Keys ordered by key ignoring case, equal keys by position. It covers the
-    // first Index.size() keys; keys added after the last reindexing are searched one by one,
-    // and a lookup reindexes first when there are too many of them.
-    mutable std::vector<uint32_t> Index;
-    const std::string* Find(std::string_view Key) const;
-    void AddKey(std::string Key, std::string Value) { Keys.emplace_back(std::move(Key), std::move(Value)); }
-    void Reindex() const;
+  // Positions of names in a hash table that ignores the case of ASCII letters; the first of
+  // equal names is the one kept.
+  class TNameIndex {
+   public:
+    template <class NameOf>
+    const uint32_t* Find(std::string_view Name, NameOf Names) const;
+    // Adds Pos unless an equal name is in already; returns the position kept for the name.
+    template <class NameOf>
+    uint32_t Insert(uint32_t Pos, NameOf Names);
+    void Clear() { FSlots.clear(), FCount = 0; }
+    size_t Count() const { return FCount; }
+
+   private:
+    // Position + 1 (0 when free) and the name's hash, which spares most probes a look at
+    // the name itself.
+    struct TSlot {
+      uint32_t Pos1, Hash;
+    };
+    std::vector<TSlot> FSlots;
+    size_t FCount = 0;
   };
-  TSection* AddSection(const std::string& Name);
+  struct TSection {
+    std::string_view Name;
+    std::vector<std::pair<std::string_view, std::string_view>> Keys;
+    // Built by the first lookup in a section too long to scan, then kept up to date.
+    mutable TNameIndex Index;
+    const std::string_view* Find(std::string_view Key) const;
+  };
+  // Views of text this object keeps: the parsed text, or a copy of a written name or value.
+  std::string_view Keep(std::string_view S) { return FWritten.emplace_back(S); }
+  // Adds a section of a name kept by this object, or finds the first of that name.
+  TSection* AddSection(std::string_view Name);
+  TSection* SectionForWriting(std::string_view Name);
+  void AddKey(TSection& Section, std::string_view Key, std::string_view Value);
   const TSection* FindSection(std::string_view Name) const;
-  void ReindexSections() const;
-  void MergeRepeatedSections();
+  std::vector<char> FText;            // the parsed text (its buffer stays put when moved)
+  std::deque<std::string> FWritten;   // names and values written since
   std::vector<TSection> FSections;
-  // Positions into FSections ordered by name ignoring case, as TSection::Index for keys.
-  mutable std::vector<uint32_t> FSectionIndex;
+  TNameIndex FSectionIndex;
   size_t FLines = 0;  // sections and keys parsed
   mutable size_t FCharged = 0;
 };
@@ -97,14 +124,14 @@ std::string lwLowerCase(std::string S);
 // Value syntax.
 // Integer: decimal with optional sign, "$hex" or "0x"/"0X" hex (up to 32 bits, wrapping to a
 // signed value); anything else yields Default.
-int lwStrToIntDef(const std::string& S, int Default);
+int lwStrToIntDef(std::string_view S, int Default);
 // A rectangle or point component keeps only its decimal digits ("-3" reads 3); a component
 // without digits, or with more than fit, throws ElwConvertError. Extra components are ignored.
-TRect lwStrToRect(const std::string& S);
-TPoint lwStrToPoint(const std::string& S);
+TRect lwStrToRect(std::string_view S);
+TPoint lwStrToPoint(std::string_view S);
 std::string lwRectToStr(const TRect& R);
 std::string lwPointToStr(const TPoint& P);
-TlwFontStyles lwStrToFontStyles(const std::string& S);
+TlwFontStyles lwStrToFontStyles(std::string_view S);
 std::string lwFontStylesToStr(TlwFontStyles S);
 
 // Reads or writes the keys of one entry. Each entry class lists its keys once, in order, through
@@ -169,7 +196,7 @@ class TlwIniEntryReader : public TlwEntryIO {
             int Other) override;
 
  private:
-  const std::string* Value(const char* Key) const;
+  const std::string_view* Value(const char* Key) const;
   const TlwSkinIni& FIni;
   const TlwSkinIni::TSection* FSection;  // null when the section is missing
 };
@@ -178,7 +205,7 @@ class TlwIniEntryReader : public TlwEntryIO {
 class TlwIniEntryWriter : public TlwEntryIO {
  public:
   TlwIniEntryWriter(TlwSkinIni& Ini, const std::string& Section)
-      : FIni(Ini), FSection(size_t(Ini.AddSection(Section) - Ini.FSections.data())),
+      : FIni(Ini), FSection(size_t(Ini.SectionForWriting(Section) - Ini.FSections.data())),
         FFresh(Ini.FSections[FSection].Keys.empty()) {}
   bool Reading() const override { return false; }
   void Int(const char* Key, int& V, int Default = 0) override;

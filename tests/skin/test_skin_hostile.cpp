@@ -38,9 +38,9 @@ TEST(SkinHostile, HugeCountLongListAndHugePictureStayBounded) {
     const std::string Text = hostileskin::LongListText(40000);
     const std::vector<uint8_t> Archive = hostileskin::TextArchive(Text);
     TlwSkinIni Ini(Text);
-    const std::vector<const std::string*> Listed = Ini.ListValues("SKINCONTROLS", 40000);
+    const std::vector<std::string_view> Listed = Ini.ListValues("SKINCONTROLS", 40000);
     ASSERT_EQ(Listed.size(), 40000u);
-    EXPECT_EQ(*Listed[39999], "c39999:button");
+    EXPECT_EQ(Listed[39999], "c39999:button");
     TlwSkinData SD;
     ASSERT_TRUE(LoadFile(SD, hostileskin::SkinFile(Archive)));
     ASSERT_EQ(SD.ControlEntries.size(), 40000u);
@@ -58,7 +58,7 @@ TEST(SkinHostile, HugeCountLongListAndHugePictureStayBounded) {
 TEST(SkinHostile, ListsVisitOnlyTheKeysPresent) {
   const TlwSkinIni Ini(std::string("[L]\ncount=5\n3=c\n007=x\n1=a\n1=dup\n+2=x\n9=beyond\n[l]\n0=z\n"));
   std::vector<std::string> Got;
-  for (const std::string* V : Ini.ListValues("l", 5)) Got.push_back(*V);
+  for (std::string_view V : Ini.ListValues("l", 5)) Got.emplace_back(V);
   // In index order, the first of equal keys, only keys a lookup of "i" finds, below the count;
   // a repeated section adds its keys.
   EXPECT_EQ(Got, (std::vector<std::string>{"z", "a", "c"}));
