@@ -9,6 +9,13 @@ bool TargetFits(int Width, int Height) {
   return Width > 0 && Height > 0 && Width <= lwMaxLayoutSide && Height <= lwMaxLayoutSide;
 }
 
+// A rectangle of a source bitmap: inside the largest bitmap a skin may hold, so that no sum of
+// its sides with a target size can overflow.
+bool SourceRectSane(const TRect& R) {
+  return !R.IsEmpty() && R.Left >= 0 && R.Top >= 0 && R.Right <= lwMaxLayoutSide &&
+         R.Bottom <= lwMaxLayoutSide;
+}
+
 bool PointIn(const TPoint& P, int W, int H) { return P.X >= 0 && P.X <= W && P.Y >= 0 && P.Y <= H; }
 
 // Builds the steps of one layout; parts without room are left out, so a band of width 0 or
@@ -162,7 +169,7 @@ TlwStrips lwMaskStrips(const TlwSkinGeometry& G, int BW, int BH, int w, int h) {
 
 TlwLayout lwThreePartH(const TRect& Src, int LeftW, int RightW, int Width) {
   TlwLayout L;
-  if (Src.IsEmpty() || !TargetFits(Width, Src.Height())) return L;
+  if (!SourceRectSane(Src) || !TargetFits(Width, Src.Height())) return L;
   LeftW = std::clamp(LeftW, 0, Src.Width());
   RightW = std::clamp(RightW, 0, Src.Width());
   L.Width = Width, L.Height = Src.Height();
@@ -180,7 +187,7 @@ TlwLayout lwLeftAnchoredH(const TRect& Src, int LeftW, int Width) {
 
 TlwLayout lwThreePartV(const TRect& Src, int TopH, int BottomH, int Height) {
   TlwLayout L;
-  if (Src.IsEmpty() || !TargetFits(Src.Width(), Height)) return L;
+  if (!SourceRectSane(Src) || !TargetFits(Src.Width(), Height)) return L;
   TopH = std::clamp(TopH, 0, Src.Height());
   BottomH = std::clamp(BottomH, 0, Src.Height());
   L.Width = Src.Width(), L.Height = Height;
@@ -194,7 +201,11 @@ TlwLayout lwThreePartV(const TRect& Src, int TopH, int BottomH, int Height) {
 
 TlwLayout lwTiledFill(const TRect& Src, const TRect& Target, int TW, int TH) {
   TlwLayout L;
-  if (!TargetFits(TW, TH)) return L;
+  if (!TargetFits(TW, TH) || !SourceRectSane(Src)) return L;
+  const TRect Box{-lwMaxLayoutSide, -lwMaxLayoutSide, 2 * lwMaxLayoutSide, 2 * lwMaxLayoutSide};
+  if (Target.Left < Box.Left || Target.Top < Box.Top || Target.Right > Box.Right ||
+      Target.Bottom > Box.Bottom)
+    return L;
   L.Width = TW, L.Height = TH;
   TBuilder(L, Rect(0, 0, 0, 0)).Band(TlwStep::Tile, Src, Target);
   return L;
@@ -211,16 +222,7 @@ TRect Intersect(const TRect& A, const TRect& B) {
 }
 
 void RunCopy(const TlwPixelBuffer& S, TlwPixelBuffer& T, TRect Src, int X, int Y) {
-  // Clip to the source, moving the target corner along, then to the target.
-  if (Src.Left < 0) X -= Src.Left, Src.Left = 0;
-  if (Src.Top < 0) Y -= Src.Top, Src.Top = 0;
-  Src.Right = std::min(Src.Right, S.Width);
-  Src.Bottom = std::min(Src.Bottom, S.Height);
-  if (X < 0) Src.Left -= X, X = 0;
-  if (Y < 0) Src.Top -= Y, Y = 0;
-  Src.Right = std::min(Src.Right, Src.Left + (T.Width - X));
-  Src.Bottom = std::min(Src.Bottom, Src.Top + (T.Height - Y));
-  if (Src.IsEmpty()) return;
+  if (!lwClipCopy(Src, X, Y, S.Width, S.Height, T.Width, T.Height)) return;
   for (int Row = 0; Row < Src.Height(); ++Row)
     std::memcpy(&T.Pixels[size_t(Y + Row) * size_t(T.Width) + size_t(X)],
                 &S.Pixels[size_t(Src.Top + Row) * size_t(S.Width) + size_t(Src.Left)],
@@ -262,6 +264,20 @@ void RunTile(const TlwPixelBuffer& S, TlwPixelBuffer& T, TRect Src, const TRect&
 }
 
 }  // namespace
+
+bool lwClipCopy(TRect& Src, int& X, int& Y, int SW, int SH, int TW, int TH) {
+  // Clip to the source, moving the target corner along, then to the target.
+  if (Src.Left < 0) X -= Src.Left, Src.Left = 0;
+  if (Src.Top < 0) Y -= Src.Top, Src.Top = 0;
+  Src.Right = std::min(Src.Right, SW);
+  Src.Bottom = std::min(Src.Bottom, SH);
+  if (X < 0) Src.Left -= X, X = 0;
+  if (Y < 0) Src.Top -= Y, Y = 0;
+  if (Src.IsEmpty() || X >= TW || Y >= TH) return false;
+  Src.Right = std::min(Src.Right, Src.Left + (TW - X));
+  Src.Bottom = std::min(Src.Bottom, Src.Top + (TH - Y));
+  return !Src.IsEmpty();
+}
 
 void lwRunLayout(const TlwLayout& Layout, const TlwPixelBuffer& Source, TlwPixelBuffer& Target) {
   Target.Clear();

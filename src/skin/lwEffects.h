@@ -118,6 +118,11 @@ TlwLayout lwThreePartV(const TRect& Src, int TopHeight, int BottomHeight, int He
 // Target rectangle of a TargetWidth x TargetHeight bitmap filled with copies of Src.
 TlwLayout lwTiledFill(const TRect& Src, const TRect& Target, int TargetWidth, int TargetHeight);
 
+// Clips a copy of Src (in a SourceWidth x SourceHeight source) to (X, Y) of a TargetWidth x
+// TargetHeight target to what lies inside both, moving (X, Y) along; false when nothing is left.
+bool lwClipCopy(TRect& Src, int& X, int& Y, int SourceWidth, int SourceHeight, int TargetWidth,
+                int TargetHeight);
+
 // Carries a layout out on pixel buffers: Target becomes Layout's size (black), then every step
 // runs, clipped to Source and Target. An empty layout leaves Target empty.
 void lwRunLayout(const TlwLayout& Layout, const TlwPixelBuffer& Source, TlwPixelBuffer& Target);
