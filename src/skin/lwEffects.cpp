@@ -48,16 +48,17 @@ TlwStrips Strips(const TlwSkinGeometry& G, int BW, int BH, int w, int h, TlwStre
   T.Sized = Z;
   const int W = G.R.Width(), H = G.R.Height();
   const TRect& C = G.C;
-  const TlwStep Tile = TlwStep::Tile, Stretch = TlwStep::Stretch;
+  // Bands tile between their corner points, as in the nine-part image, so that a frame at the
+  // skin's own size is its picture and the mask's strips line up with the picture's.
+  auto Kind = [Mask](bool StretchIt) {
+    return StretchIt && !Mask ? TlwStep::Stretch : TlwStep::Tile;
+  };
 
   if (C.Top > 0 && G.RT.X > G.LT.X) {
     TlwLayout& L = T.Top;
     L.Width = w, L.Height = C.Top;
     TBuilder B(L, G.R);
-    const TRect Band = B.Src(G.LT.X, 0, G.RT.X, C.Top);
-    if (Mask) B.Band(Tile, Band, Rect(Z.LT.X, 0, Z.RT.X, C.Top));
-    else if (S.Top) B.Band(Stretch, Band, Rect(Z.LT.X, 0, Z.RT.X, C.Top));
-    else B.Band(Tile, Band, Rect(0, 0, w, C.Top));
+    B.Band(Kind(S.Top), B.Src(G.LT.X, 0, G.RT.X, C.Top), Rect(Z.LT.X, 0, Z.RT.X, C.Top));
     B.Piece(B.Src(0, 0, G.LT.X, C.Top), 0, 0);
     B.Piece(B.Src(G.RT.X, 0, W, C.Top), Z.RT.X, 0);
   }
@@ -66,10 +67,8 @@ TlwStrips Strips(const TlwSkinGeometry& G, int BW, int BH, int w, int h, TlwStre
     TlwLayout& L = T.Bottom;
     L.Width = w, L.Height = BottomH;
     TBuilder B(L, G.R);
-    const TRect Band = B.Src(G.LB.X, C.Bottom, G.RB.X, H);
-    if (Mask) B.Band(Tile, Band, Rect(Z.LB.X, 0, Z.RB.X, BottomH));
-    else if (S.Bottom) B.Band(Stretch, Band, Rect(Z.LB.X, 0, Z.RB.X, BottomH));
-    else B.Band(Tile, Band, Rect(0, 0, w, BottomH));
+    B.Band(Kind(S.Bottom), B.Src(G.LB.X, C.Bottom, G.RB.X, H),
+           Rect(Z.LB.X, 0, Z.RB.X, BottomH));
     B.Piece(B.Src(0, C.Bottom, G.LB.X, H), 0, 0);
     B.Piece(B.Src(G.RB.X, C.Bottom, W, H), Z.RB.X, 0);
   }
@@ -79,11 +78,8 @@ TlwStrips Strips(const TlwSkinGeometry& G, int BW, int BH, int w, int h, TlwStre
     if (SideW <= 0 || SideH <= 0 || Y1 <= Y0) return;
     L.Width = SideW, L.Height = SideH;
     TBuilder B(L, G.R);
-    const TRect Band = B.Src(X0, Y0, X1, Y1);
-    if (!Mask && StretchIt)
-      B.Band(Stretch, Band, Rect(0, Y0 - C.Top, SideW, SideH + Y1 - C.Bottom));
-    else
-      B.Band(Tile, Band, Rect(0, 0, SideW, SideH));
+    B.Band(Kind(StretchIt), B.Src(X0, Y0, X1, Y1),
+           Rect(0, Y0 - C.Top, SideW, SideH + Y1 - C.Bottom));
     B.Piece(B.Src(X0, C.Top, X1, Y0), 0, 0);
     B.Piece(B.Src(X0, Y1, X1, C.Bottom), 0, SideH - (C.Bottom - Y1));
   };
