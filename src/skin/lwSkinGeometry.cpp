@@ -1,0 +1,138 @@
+#include "skin/lwSkinGeometry.h"
+
+namespace {
+
+TlwSkinGeometry Geometry(const TlwEntryGeometry& G, const TRect& R) {
+  TlwSkinGeometry S;
+  S.R = R;
+  S.LT = G.LT, S.RT = G.RT, S.LB = G.LB, S.RB = G.RB;
+  S.C = G.Client;
+  return S;
+}
+
+bool Within(const TRect& R, int X, int Y) { return X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom; }
+bool WithinClosed(const TRect& R, int X, int Y) {
+  return X >= R.Left && X <= R.Right && Y >= R.Top && Y <= R.Bottom;
+}
+TRect Moved(TRect R, int DX, int DY) { return {R.Left + DX, R.Top + DY, R.Right + DX, R.Bottom + DY}; }
+
+}  // namespace
+
+TlwStretchMode lwStretchModeOf(const TlwEntryGeometry& G) {
+  if (G.SkinRect.Width() < 1 || G.SkinRect.Height() < 1) return smNone;
+  if (G.RB.X != 0 && G.RB.Y != 0) return smCorners;
+  if (G.RT.X != 0 || G.RT.Y != 0) return smHorizontal;
+  if (G.LB.X != 0 || G.LB.Y != 0) return smVertical;
+  return smFixed;
+}
+
+TlwSizedEntry lwFitSkinSize(const TlwEntryGeometry& G, TlwStretchMode Mode, int& W, int& H) {
+  const int SW = G.SkinRect.Width(), SH = G.SkinRect.Height();
+  TlwSizedEntry S{G.RT, G.LB, G.RB, G.Client};
+  switch (Mode) {
+    case smNone: break;
+    case smFixed: W = SW, H = SH; break;
+    case smCorners:
+      S.RT.X += W - SW;
+      S.LB.Y += H - SH;
+      S.RB = {G.RB.X + W - SW, G.RB.Y + H - SH};
+      S.Client.Right += W - SW;
+      S.Client.Bottom += H - SH;
+      break;
+    case smHorizontal:
+      H = SH;
+      S.RT.X += W - SW;
+      S.Client.Right += W - SW;
+      break;
+    case smVertical:
+      W = SW;
+      S.LB.Y += H - SH;
+      S.Client.Bottom += H - SH;
+      break;
+  }
+  return S;
+}
+
+TRect lwMapSkinRect(const TlwEntryGeometry& G, TlwStretchMode Mode, const TRect& R, int W, int H) {
+  const int SW = G.SkinRect.Width(), SH = G.SkinRect.Height();
+  const int DW = W - SW, DH = H - SH;
+  TRect Out = R;
+  switch (Mode) {
+    case smCorners: {
+      const TRect LTZone{0, 0, G.LT.X, G.LT.Y}, RTZone{G.RT.X, 0, SW, G.RT.Y},
+          LBZone{0, G.LB.Y, G.LB.X, SH}, RBZone{G.RB.X, G.RB.Y, SW, SH};
+      auto In = [&R](const TRect& Z) {
+        return Within(Z, R.Left, R.Top) && Within(Z, R.Right, R.Bottom);
+      };
+      auto TL = [&R](const TRect& Z) { return WithinClosed(Z, R.Left, R.Top); };
+      auto BR = [&R](const TRect& Z) { return WithinClosed(Z, R.Right, R.Bottom); };
+      if (In(LTZone)) break;
+      if (In(RTZone)) return Moved(R, DW, 0);
+      if (In(LBZone)) return Moved(R, 0, DH);
+      if (In(RBZone)) return Moved(R, DW, DH);
+      if (TL(LTZone) && BR(RBZone)) Out.Right += DW, Out.Bottom += DH;
+      else if (TL(LTZone) && BR(RTZone)) Out.Right += DW;
+      else if (TL(LBZone) && BR(RBZone)) Out = Moved({R.Left, R.Top, R.Right + DW, R.Bottom}, 0, DH);
+      else if (TL(LTZone) && BR(LBZone)) Out.Bottom += DH;
+      else if (TL(RTZone) && BR(RBZone)) Out = {R.Left + DW, R.Top, R.Right + DW, R.Bottom + DH};
+      break;
+    }
+    case smHorizontal:
+      if (R.Left <= G.LT.X && R.Right >= G.RT.X) Out.Right += DW;
+      else if (R.Left >= G.RT.X && R.Right > G.RT.X) Out = Moved(R, DW, 0);
+      break;
+    case smVertical:
+      if (R.Top <= G.LT.Y && R.Bottom >= G.LB.Y) Out.Bottom += DH;
+      else if (R.Top >= G.LB.Y && R.Bottom > G.LB.Y) Out = Moved(R, 0, DH);
+      break;
+    default: break;
+  }
+  return Out;
+}
+
+TlwLayout lwEntryLayout(const TlwEntryGeometry& G, TlwStretchMode Mode, const TRect& Source,
+                        int BW, int BH, int W, int H) {
+  const int SW = G.SkinRect.Width(), SH = G.SkinRect.Height();
+  TlwLayout None;
+  // The state pictures share SkinRect's geometry, so they must have its size and lie inside
+  // the picture.
+  if (Source.Width() != SW || Source.Height() != SH ||
+      !lwGeometryFits(Geometry(TlwEntryGeometry{}, Source), BW, BH))
+    return None;
+  switch (Mode) {
+    case smFixed: {
+      TlwLayout L;
+      L.Width = SW, L.Height = SH;
+      L.Steps.push_back({TlwStep::Copy, Source, Bounds(0, 0, SW, SH)});
+      return L;
+    }
+    case smCorners: return lwNinePartTiled(Geometry(G, Source), BW, BH, W, H, true);
+    case smHorizontal: return lwThreePartH(Source, G.LT.X, SW - G.RT.X, W);
+    case smVertical: return lwThreePartV(Source, G.LT.Y, SH - G.LB.Y, H);
+    default: return None;
+  }
+}
+
+std::vector<TRect> lwEntryRegionRects(const TlwEntryGeometry& G, TlwStretchMode Mode,
+                                      const TlwPixelBuffer& Mask, int W, int H) {
+  std::vector<TRect> Rects;
+  if (Mask.Empty() || Mode == smNone) return Rects;
+  TlwSkinGeometry S = Geometry(G, G.SkinRect);
+  switch (Mode) {
+    case smFixed: {
+      if (!lwGeometryFits(Geometry(TlwEntryGeometry{}, G.SkinRect), Mask.Width, Mask.Height))
+        return Rects;
+      TlwLayout L;
+      L.Width = G.SkinRect.Width(), L.Height = G.SkinRect.Height();
+      L.Steps.push_back({TlwStep::Copy, G.SkinRect, Bounds(0, 0, L.Width, L.Height)});
+      TlwPixelBuffer Part;
+      lwRunLayout(L, Mask, Part);
+      lwMaskRuns(Part, 0, 0, Rects);
+      return Rects;
+    }
+    case smHorizontal: S.LB = S.LT, S.RB = S.RT; break;
+    case smVertical: S.RT = S.LT, S.RB = S.LB; break;
+    default: break;
+  }
+  return lwFrameRegionRects(Mask, S, W, H);
+}
