@@ -90,7 +90,36 @@ TRect TlwSkinPanel::CaptionRect() const {
                                 : Rect(0, 0, FWidth, FDefaultCaptionHeight);
 }
 
-void TlwSkinPanel::Paint() {
+void TlwSkinPanel::DrawSkinImage() {
+  const auto* E = SkinEntryAs<TlwDataSkinPanelControl>();
+  // The checked and roll-up title bars have no picture in a panel entry yet.
+  if (!E || FCheckedMode || FRollUpMode || !DrawSkinPicture(SkinGeometry().SkinRect)) {
+    DrawDefaultImage();
+    return;
+  }
+  if (FCaption.empty()) return;
+  TCanvas& c = Canvas();
+  TlwSkinData* SD = ActiveSkinData();
+  if (UseSkinFont) {
+    c.Font().SetName(E->FontName);
+    c.Font().SetHeight(E->FontHeight);
+    c.Font().SetStyle(E->FontStyle);
+    c.Font().SetColor(E->FontColor);
+  } else {
+    c.Font().Assign(FDefaultFont);
+  }
+  c.Font().SetCharSet(lwTextCharSet(SD, FDefaultFont));
+  // The caption goes where the skin puts it; a caption bar takes the default bar's height.
+  TRect tr = E->CaptionRect.IsEmpty() ? ClientRect() : MapSkinRect(E->CaptionRect);
+  if (FCaptionMode) tr = Rect(tr.Left, tr.Top, tr.Right, std::min(tr.Bottom, FDefaultCaptionHeight));
+  const TAlignment a = FCaptionMode ? FDefaultAlignment : E->Alignment;
+  const unsigned align = a == taCenter ? DT_CENTER : a == taRightJustify ? DT_RIGHT : DT_LEFT;
+  c.Brush().SetStyle(bsClear);
+  c.DrawText(FCaption, tr, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | align);
+  c.Brush().SetStyle(bsSolid);
+}
+
+void TlwSkinPanel::DrawDefaultImage() {
   TCanvas& c = Canvas();
   TRect r = ClientRect();
   c.Brush().SetColor(FColor);
