@@ -19,32 +19,32 @@ TRect Moved(TRect R, int DX, int DY) { return {R.Left + DX, R.Top + DY, R.Right 
 }  // namespace
 
 TlwStretchMode lwStretchModeOf(const TlwEntryGeometry& G) {
-  if (G.SkinRect.Width() < 1 || G.SkinRect.Height() < 1) return smNone;
-  if (G.RB.X != 0 && G.RB.Y != 0) return smCorners;
-  if (G.RT.X != 0 || G.RT.Y != 0) return smHorizontal;
-  if (G.LB.X != 0 || G.LB.Y != 0) return smVertical;
-  return smFixed;
+  if (G.SkinRect.Width() < 1 || G.SkinRect.Height() < 1) return TlwStretchMode::None;
+  if (G.RB.X != 0 && G.RB.Y != 0) return TlwStretchMode::Corners;
+  if (G.RT.X != 0 || G.RT.Y != 0) return TlwStretchMode::Horizontal;
+  if (G.LB.X != 0 || G.LB.Y != 0) return TlwStretchMode::Vertical;
+  return TlwStretchMode::Fixed;
 }
 
 TlwSizedEntry lwFitSkinSize(const TlwEntryGeometry& G, TlwStretchMode Mode, int& W, int& H) {
   const int SW = G.SkinRect.Width(), SH = G.SkinRect.Height();
   TlwSizedEntry S{G.RT, G.LB, G.RB, G.Client};
   switch (Mode) {
-    case smNone: break;
-    case smFixed: W = SW, H = SH; break;
-    case smCorners:
+    case TlwStretchMode::None: break;
+    case TlwStretchMode::Fixed: W = SW, H = SH; break;
+    case TlwStretchMode::Corners:
       S.RT.X += W - SW;
       S.LB.Y += H - SH;
       S.RB = {G.RB.X + W - SW, G.RB.Y + H - SH};
       S.Client.Right += W - SW;
       S.Client.Bottom += H - SH;
       break;
-    case smHorizontal:
+    case TlwStretchMode::Horizontal:
       H = SH;
       S.RT.X += W - SW;
       S.Client.Right += W - SW;
       break;
-    case smVertical:
+    case TlwStretchMode::Vertical:
       W = SW;
       S.LB.Y += H - SH;
       S.Client.Bottom += H - SH;
@@ -58,7 +58,7 @@ TRect lwMapSkinRect(const TlwEntryGeometry& G, TlwStretchMode Mode, const TRect&
   const int DW = W - SW, DH = H - SH;
   TRect Out = R;
   switch (Mode) {
-    case smCorners: {
+    case TlwStretchMode::Corners: {
       const TRect LTZone{0, 0, G.LT.X, G.LT.Y}, RTZone{G.RT.X, 0, SW, G.RT.Y},
           LBZone{0, G.LB.Y, G.LB.X, SH}, RBZone{G.RB.X, G.RB.Y, SW, SH};
       auto In = [&R](const TRect& Z) {
@@ -77,11 +77,11 @@ TRect lwMapSkinRect(const TlwEntryGeometry& G, TlwStretchMode Mode, const TRect&
       else if (TL(RTZone) && BR(RBZone)) Out = {R.Left + DW, R.Top, R.Right + DW, R.Bottom + DH};
       break;
     }
-    case smHorizontal:
+    case TlwStretchMode::Horizontal:
       if (R.Left <= G.LT.X && R.Right >= G.RT.X) Out.Right += DW;
       else if (R.Left >= G.RT.X && R.Right > G.RT.X) Out = Moved(R, DW, 0);
       break;
-    case smVertical:
+    case TlwStretchMode::Vertical:
       if (R.Top <= G.LT.Y && R.Bottom >= G.LB.Y) Out.Bottom += DH;
       else if (R.Top >= G.LB.Y && R.Bottom > G.LB.Y) Out = Moved(R, 0, DH);
       break;
@@ -100,15 +100,15 @@ TlwLayout lwEntryLayout(const TlwEntryGeometry& G, TlwStretchMode Mode, const TR
       !lwGeometryFits(Geometry(TlwEntryGeometry{}, Source), BW, BH))
     return None;
   switch (Mode) {
-    case smFixed: {
+    case TlwStretchMode::Fixed: {
       TlwLayout L;
       L.Width = SW, L.Height = SH;
       L.Steps.push_back({TlwStep::Copy, Source, Bounds(0, 0, SW, SH)});
       return L;
     }
-    case smCorners: return lwNinePartTiled(Geometry(G, Source), BW, BH, W, H, true);
-    case smHorizontal: return lwThreePartH(Source, G.LT.X, SW - G.RT.X, W);
-    case smVertical: return lwThreePartV(Source, G.LT.Y, SH - G.LB.Y, H);
+    case TlwStretchMode::Corners: return lwNinePartTiled(Geometry(G, Source), BW, BH, W, H, true);
+    case TlwStretchMode::Horizontal: return lwThreePartH(Source, G.LT.X, SW - G.RT.X, W);
+    case TlwStretchMode::Vertical: return lwThreePartV(Source, G.LT.Y, SH - G.LB.Y, H);
     default: return None;
   }
 }
@@ -116,10 +116,10 @@ TlwLayout lwEntryLayout(const TlwEntryGeometry& G, TlwStretchMode Mode, const TR
 std::vector<TRect> lwEntryRegionRects(const TlwEntryGeometry& G, TlwStretchMode Mode,
                                       const TlwPixelBuffer& Mask, int W, int H) {
   std::vector<TRect> Rects;
-  if (Mask.Empty() || Mode == smNone) return Rects;
+  if (Mask.Empty() || Mode == TlwStretchMode::None) return Rects;
   TlwSkinGeometry S = Geometry(G, G.SkinRect);
   switch (Mode) {
-    case smFixed: {
+    case TlwStretchMode::Fixed: {
       if (!lwGeometryFits(Geometry(TlwEntryGeometry{}, G.SkinRect), Mask.Width, Mask.Height))
         return Rects;
       TlwLayout L;
@@ -130,8 +130,8 @@ std::vector<TRect> lwEntryRegionRects(const TlwEntryGeometry& G, TlwStretchMode 
       lwMaskRuns(Part, 0, 0, Rects);
       return Rects;
     }
-    case smHorizontal: S.LB = S.LT, S.RB = S.RT; break;
-    case smVertical: S.RT = S.LT, S.RB = S.LB; break;
+    case TlwStretchMode::Horizontal: S.LB = S.LT, S.RB = S.RT; break;
+    case TlwStretchMode::Vertical: S.RT = S.LT, S.RB = S.LB; break;
     default: break;
   }
   return lwFrameRegionRects(Mask, S, W, H);

@@ -8,7 +8,7 @@
 
 #include "skin/lwEffects.h"
 
-enum TlwStretchMode { smNone = -1, smFixed = 0, smCorners = 1, smHorizontal = 2, smVertical = 3 };
+enum class TlwStretchMode { None = -1, Fixed = 0, Corners = 1, Horizontal = 2, Vertical = 3 };
 
 // A stretchable entry's geometry: SkinRect in picture coordinates, the rest relative to it.
 struct TlwEntryGeometry {

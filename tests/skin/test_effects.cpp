@@ -163,8 +163,9 @@ TEST(Layout, UndrawableSkinValuesLayOutNothing) {
     const TlwStrips S = lwFrameStrips(C.G, 40, 30, C.W, C.H, {});
     EXPECT_TRUE(S.Top.Empty() && S.Bottom.Empty() && S.Left.Empty() && S.Right.Empty()) << C.Name;
     // Without corners the window is still its mask area.
-    if (std::string(C.Name) != "no corners")
+    if (std::string(C.Name) != "no corners") {
       EXPECT_TRUE(lwFrameRegionRects(Src, C.G, C.W, C.H).empty()) << C.Name;
+    }
   }
 
   // Zero tiles, empty clients and bands of width 0 or less inside a fitting geometry: the parts

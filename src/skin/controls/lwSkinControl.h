@@ -139,8 +139,11 @@ class TlwSkinCustomized : public Base {
     if (this->SkinIndex < 0) return;
     const auto* E = this->template SkinEntryAs<TlwDataSkinCustomControl>();
     if (!E) {
-      // Not a stretchable entry: a fixed picture of nothing; the concrete control decides.
-      FStretchMode = smFixed;
+      // Not a stretchable entry (a tab or list kind): no base picture and no size from the
+      // base, since such an entry's skin rectangle is not the control's picture; the concrete
+      // control draws it from its own fields. Forcing its size would shrink the control to
+      // that rectangle, often 0 x 0.
+      FStretchMode = TlwStretchMode::None;
       return;
     }
     FGeometry = {E->SkinRect, E->LTPoint, E->RTPoint, E->LBPoint, E->RBPoint, E->ClRect};
@@ -220,7 +223,7 @@ class TlwSkinCustomized : public Base {
   }
 
   TlwEntryGeometry FGeometry;
-  TlwStretchMode FStretchMode = smNone;
+  TlwStretchMode FStretchMode = TlwStretchMode::None;
   TlwSizedEntry FSized;
   const TlwPixelBuffer* FPicture = nullptr;
   const TlwPixelBuffer* FMask = nullptr;

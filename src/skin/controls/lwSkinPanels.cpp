@@ -109,8 +109,15 @@ void TlwSkinPanel::DrawSkinImage() {
     c.Font().Assign(FDefaultFont);
   }
   c.Font().SetCharSet(lwTextCharSet(SD, FDefaultFont));
-  // The caption goes where the skin puts it; a caption bar takes the default bar's height.
-  TRect tr = E->CaptionRect.IsEmpty() ? ClientRect() : MapSkinRect(E->CaptionRect);
+  // The caption goes where the skin puts it. A caption in the top band (a group box's title)
+  // grows with the panel's width; the corner zones alone would keep it as narrow as the
+  // skin's picture.
+  TRect tr = ClientRect();
+  if (!E->CaptionRect.IsEmpty()) {
+    tr = MapSkinRect(E->CaptionRect);
+    if (E->CaptionRect.Bottom <= SkinGeometry().LT.Y)
+      tr.Right = E->CaptionRect.Right + Width() - SkinGeometry().SkinRect.Width();
+  }
   if (FCaptionMode) tr = Rect(tr.Left, tr.Top, tr.Right, std::min(tr.Bottom, FDefaultCaptionHeight));
   const TAlignment a = FCaptionMode ? FDefaultAlignment : E->Alignment;
   const unsigned align = a == taCenter ? DT_CENTER : a == taRightJustify ? DT_RIGHT : DT_LEFT;
