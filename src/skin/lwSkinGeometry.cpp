@@ -16,10 +16,20 @@ bool WithinClosed(const TRect& R, int X, int Y) {
 }
 TRect Moved(TRect R, int DX, int DY) { return {R.Left + DX, R.Top + DY, R.Right + DX, R.Bottom + DY}; }
 
+// Every value of a skin within the sides a picture can have, so that no sum or difference with
+// a control's size overflows. A geometry beyond them is not drawn or fitted at all.
+bool Small(int V) { return V >= -lwMaxLayoutSide && V <= lwMaxLayoutSide; }
+bool Small(const TRect& R) { return Small(R.Left) && Small(R.Top) && Small(R.Right) && Small(R.Bottom); }
+bool Small(const TPoint& P) { return Small(P.X) && Small(P.Y); }
+bool Sane(const TlwEntryGeometry& G) {
+  return Small(G.SkinRect) && Small(G.LT) && Small(G.RT) && Small(G.LB) && Small(G.RB) &&
+         Small(G.Client);
+}
+
 }  // namespace
 
 TlwStretchMode lwStretchModeOf(const TlwEntryGeometry& G) {
-  if (G.SkinRect.Width() < 1 || G.SkinRect.Height() < 1) return TlwStretchMode::None;
+  if (!Sane(G) || G.SkinRect.Width() < 1 || G.SkinRect.Height() < 1) return TlwStretchMode::None;
   if (G.RB.X != 0 && G.RB.Y != 0) return TlwStretchMode::Corners;
   if (G.RT.X != 0 || G.RT.Y != 0) return TlwStretchMode::Horizontal;
   if (G.LB.X != 0 || G.LB.Y != 0) return TlwStretchMode::Vertical;
@@ -27,8 +37,9 @@ TlwStretchMode lwStretchModeOf(const TlwEntryGeometry& G) {
 }
 
 TlwSizedEntry lwFitSkinSize(const TlwEntryGeometry& G, TlwStretchMode Mode, int& W, int& H) {
-  const int SW = G.SkinRect.Width(), SH = G.SkinRect.Height();
   TlwSizedEntry S{G.RT, G.LB, G.RB, G.Client};
+  if (!Sane(G) || !Small(W) || !Small(H)) return S;
+  const int SW = G.SkinRect.Width(), SH = G.SkinRect.Height();
   switch (Mode) {
     case TlwStretchMode::None: break;
     case TlwStretchMode::Fixed: W = SW, H = SH; break;
@@ -54,9 +65,10 @@ TlwSizedEntry lwFitSkinSize(const TlwEntryGeometry& G, TlwStretchMode Mode, int&
 }
 
 TRect lwMapSkinRect(const TlwEntryGeometry& G, TlwStretchMode Mode, const TRect& R, int W, int H) {
+  TRect Out = R;
+  if (!Sane(G) || !Small(R) || !Small(W) || !Small(H)) return Out;
   const int SW = G.SkinRect.Width(), SH = G.SkinRect.Height();
   const int DW = W - SW, DH = H - SH;
-  TRect Out = R;
   switch (Mode) {
     case TlwStretchMode::Corners: {
       const TRect LTZone{0, 0, G.LT.X, G.LT.Y}, RTZone{G.RT.X, 0, SW, G.RT.Y},
@@ -92,8 +104,9 @@ TRect lwMapSkinRect(const TlwEntryGeometry& G, TlwStretchMode Mode, const TRect&
 
 TlwLayout lwEntryLayout(const TlwEntryGeometry& G, TlwStretchMode Mode, const TRect& Source,
                         int BW, int BH, int W, int H) {
-  const int SW = G.SkinRect.Width(), SH = G.SkinRect.Height();
   TlwLayout None;
+  if (!Sane(G) || !Small(Source)) return None;
+  const int SW = G.SkinRect.Width(), SH = G.SkinRect.Height();
   // The state pictures share SkinRect's geometry, so they must have its size and lie inside
   // the picture.
   if (Source.Width() != SW || Source.Height() != SH ||
@@ -116,7 +129,7 @@ TlwLayout lwEntryLayout(const TlwEntryGeometry& G, TlwStretchMode Mode, const TR
 std::vector<TRect> lwEntryRegionRects(const TlwEntryGeometry& G, TlwStretchMode Mode,
                                       const TlwPixelBuffer& Mask, int W, int H) {
   std::vector<TRect> Rects;
-  if (Mask.Empty() || Mode == TlwStretchMode::None) return Rects;
+  if (Mask.Empty() || Mode == TlwStretchMode::None || !Sane(G)) return Rects;
   TlwSkinGeometry S = Geometry(G, G.SkinRect);
   switch (Mode) {
     case TlwStretchMode::Fixed: {
