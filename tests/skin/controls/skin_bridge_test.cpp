@@ -32,7 +32,13 @@ TlwPixelBuffer ButtonPicture() {
 std::vector<uint8_t> SkinArchive(int Extra = 0) {
   skintest::ArchiveSpec S;
   S.Slots = {nullptr, nullptr, nullptr};
-  S.Active = {ButtonPicture()};
+  // Picture 1 is the mask: black (window) except the four corner pixels of each state.
+  TlwPixelBuffer Mask = ButtonPicture();
+  for (int Y = 0; Y < 72; ++Y)
+    for (int X = 0; X < 64; ++X)
+      Mask.Pixels[size_t(Y) * 64 + size_t(X)] =
+          ((X == 0 || X == 63) && (Y % 24 == 0 || Y % 24 == 23)) ? 0xFFFFFF : 0;
+  S.Active = {ButtonPicture(), Mask};
   std::string List, Sections;
   int N = 0;
   auto Add = [&](const std::string& Name, const std::string& Kind, const std::string& Keys) {
@@ -45,10 +51,14 @@ std::vector<uint8_t> SkinArchive(int Extra = 0) {
       "rightbottompoint=60,20\r\nclientrect=4,4,60,20\r\nactiveskinrect=0,24,64,48\r\n"
       "downskinrect=0,48,64,72\r\nfontcolor=16777215\r\nactivefontcolor=16777215\r\n"
       "downfontcolor=16777215\r\n");
+  Add("masked", "button",
+      "maskpictureindex=1\r\nskinrect=0,0,64,24\r\nlefttoppoint=4,4\r\nrighttoppoint=60,4\r\n"
+      "leftbottompoint=4,20\r\nrightbottompoint=60,20\r\nclientrect=4,4,60,20\r\n");
   Add("fixed", "panel", "skinrect=0,0,30,20\r\n");
   Add("hbar", "panel", "skinrect=0,0,64,10\r\nlefttoppoint=4,0\r\nrighttoppoint=60,0\r\n");
   Add("vbar", "panel", "skinrect=0,0,10,40\r\nlefttoppoint=0,4\r\nleftbottompoint=0,36\r\n");
-  S.Text = "[VERSION]\r\nskinname=bridge\r\n[PICTURES]\r\nactivepicturescount=1\r\n0=a.bmp\r\n"
+  S.Text = "[VERSION]\r\nskinname=bridge\r\n[PICTURES]\r\nactivepicturescount=2\r\n0=a.bmp\r\n"
+           "1=m.bmp\r\n"
            "[FORMINFO]\r\n[SKINOBJECTS]\r\ncount=0\r\n[SKINCONTROLS]\r\ncount=" +
            std::to_string(N) + "\r\n" + List + Sections;
   return skintest::Archive(S);
@@ -207,6 +217,31 @@ TEST_F(SkinBridge, PicturesBecomeDeviceBitmapsOncePerLoadAndButtonsDrawThem) {
   ASSERT_FALSE(After.Empty());
   EXPECT_EQ(After.At(After.Of(d->button).left + 10, After.Of(d->button).top + 5), Down);
   EXPECT_EQ(lwSkinBitmapCount(*skin), 1u);
+}
+
+TEST_F(SkinBridge, AMaskShapesTheWindowAtItsSize) {
+  Load(*skin);
+  std::unique_ptr<TDialog> d(new TDialog(main));
+  TlwSkinButton* b = d->button;
+  b->SkinDataName = "masked";
+  b->ApplySkin();
+  b->HandleNeeded();
+  ASSERT_TRUE(b->HasSkinRegion());
+  UniqueRgn R(CreateRectRgn(0, 0, 0, 0));
+  ASSERT_EQ(GetWindowRgn(b->Handle(), R.Get()), COMPLEXREGION);
+  EXPECT_FALSE(PtInRegion(R.Get(), 0, 0));
+  EXPECT_TRUE(PtInRegion(R.Get(), 1, 0));
+  EXPECT_FALSE(PtInRegion(R.Get(), 119, 29));  // the corner moved with the size
+  EXPECT_TRUE(PtInRegion(R.Get(), 60, 15));
+  b->SetBounds(20, 20, 150, 40);
+  ASSERT_EQ(GetWindowRgn(b->Handle(), R.Get()), COMPLEXREGION);
+  EXPECT_FALSE(PtInRegion(R.Get(), 149, 39));
+  EXPECT_TRUE(PtInRegion(R.Get(), 148, 39));
+  // An entry without a mask takes the shape away.
+  b->SkinDataName = "button";
+  b->ApplySkin();
+  EXPECT_FALSE(b->HasSkinRegion());
+  EXPECT_EQ(GetWindowRgn(b->Handle(), R.Get()), ERROR);
 }
 
 TEST_F(SkinBridge, AnEmptyOrUndrawableEntryDrawsTheBuiltInLook) {
