@@ -3,13 +3,13 @@
 #include "skin/lwEffects_win.h"
 
 void lwDrawSkinLayout(HDC DC, TlwSkinData& SD, const TlwPixelBuffer& Picture,
-                      const TlwLayout& Layout) {
+                      const TlwLayout& Layout, int X, int Y) {
   HBITMAP Bitmap = lwSkinBitmap(SD, Picture);
   if (!DC || !Bitmap) return;
   UniqueDC Source(CreateCompatibleDC(DC));
   if (!Source) return;
   SelectGuard Sel(Source.Get(), Bitmap);
-  lwDrawLayout(DC, 0, 0, Source.Get(), Picture.Width, Picture.Height, Layout);
+  lwDrawLayout(DC, X, Y, Source.Get(), Picture.Width, Picture.Height, Layout);
 }
 
 int lwTextCharSet(const TlwSkinData* SD, TFont& DefaultFont) {

@@ -230,9 +230,10 @@ class TlwSkinCustomized : public Base {
   bool FFitted = false;
 };
 
-// Draws a layout of one of SD's pictures on DC (the picture as a device bitmap of SD).
+// Draws a layout of one of SD's pictures on DC with its top-left corner at (X, Y), from the
+// picture's device bitmap kept by SD.
 void lwDrawSkinLayout(HDC DC, TlwSkinData& SD, const TlwPixelBuffer& Picture,
-                      const TlwLayout& Layout);
+                      const TlwLayout& Layout, int X = 0, int Y = 0);
 
 template <class Base>
 bool TlwSkinCustomized<Base>::DrawSkinPicture(const TRect& Source) {

@@ -275,7 +275,9 @@ class TlwSkinGauge : public TlwSkinCustomControl {
   int FilledLength(int Length) const;
 
  protected:
-  void Paint() override;
+  void DrawDefaultImage() override;
+  // The entry's track, its progress picture over the filled part, and the text.
+  void DrawSkinImage() override;
 
  private:
   double Fraction() const;

@@ -315,7 +315,41 @@ std::string TlwSkinGauge::DisplayText() const {
   return t;
 }
 
-void TlwSkinGauge::Paint() {
+void TlwSkinGauge::DrawSkinImage() {
+  const auto* E = SkinEntryAs<TlwDataSkinGaugeControl>();
+  // Only the horizontal bar has a skin picture here; a vertical one keeps the built-in look.
+  if (!E || Vertical || E->Vertical || !DrawSkinPicture(SkinGeometry().SkinRect)) {
+    DrawDefaultImage();
+    return;
+  }
+  TCanvas& c = Canvas();
+  // The filled part: the skin's progress picture, its ends kept and its middle tiled, as long
+  // as the value asks, inside the progress area at the gauge's size.
+  const TRect Area = MapSkinRect(E->ProgressArea);
+  const int Length = FilledLength(Area.Width());
+  const TlwLayout Fill =
+      lwThreePartH(E->ProgressRect, E->BeginOffset, E->EndOffset, Length);
+  if (!Fill.Empty() && SkinPicture())
+    lwDrawSkinLayout(c.Handle(), *ActiveSkinData(), *SkinPicture(), Fill, Area.Left,
+                     Area.Top + (Area.Height() - Fill.Height) / 2);
+  const std::string text = DisplayText();
+  if (text.empty()) return;
+  if (UseSkinFont) {
+    c.Font().SetName(E->FontName);
+    c.Font().SetHeight(E->FontHeight);
+    c.Font().SetStyle(E->FontStyle);
+    c.Font().SetColor(E->FontColor);
+  } else {
+    c.Font().Assign(FDefaultFont);
+  }
+  c.Font().SetCharSet(lwTextCharSet(ActiveSkinData(), FDefaultFont));
+  c.Brush().SetStyle(bsClear);
+  const SIZE ts = c.TextExtent(text);
+  c.TextOut(FWidth / 2 - ts.cx / 2, FHeight / 2 - ts.cy / 2, text);
+  c.Brush().SetStyle(bsSolid);
+}
+
+void TlwSkinGauge::DrawDefaultImage() {
   TCanvas& c = Canvas();
   TRect r = ClientRect();
   lwLook::FramedBox(c, r, clBtnShadow, clWindow);
