@@ -125,3 +125,30 @@ TEST(EntryGeometry, LayoutAndRegionOfEachMode) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the platform side derives from a load goes with the skin it came from.
+TEST(SkinLoadCache, DroppedWhenTheSkinChanges) {
+  struct TProbe : TlwSkinData::TLoadCache {
+    explicit TProbe(int& Count) : FCount(Count) {}
+    ~TProbe() override { ++FCount; }
+    int& FCount;
+  };
+  int Dropped = 0;
+  TlwSkinData SD;
+  skintest::ArchiveSpec S;
+  S.Slots = {nullptr, nullptr, nullptr};
+  S.Text = "[SKINCONTROLS]\r\ncount=1\r\n0=button:button\r\n";
+  const std::vector<uint8_t> A = skintest::Archive(S);
+  SD.ApplyArchive(A.data(), A.size());
+  SD.SetLoadCache(std::make_unique<TProbe>(Dropped));
+  SD.ApplyArchive(A.data(), A.size());
+  EXPECT_EQ(Dropped, 1);
+  EXPECT_EQ(SD.LoadCache(), nullptr);
+  SD.SetLoadCache(std::make_unique<TProbe>(Dropped));
+  SD.ResetSkin();
+  EXPECT_EQ(Dropped, 2);
+}
+
+}  // namespace
