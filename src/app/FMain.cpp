@@ -173,13 +173,18 @@ void TfrmMain::BuildSkin() {
   lwCompressedStoredSkin1->Name = "lwCompressedStoredSkin1";
   lwSkinData1 = new TlwSkinData(this);
   lwSkinData1->Name = "lwSkinData1";
+  // A damaged skin, whether its file header or its packed data, leaves the built-in look of
+  // every control and is reported; the window still opens.
   try {
     lwReadPackedSkinResource(*lwCompressedStoredSkin1, "BUILTINSKIN");
   } catch (...) {
-    // A damaged skin leaves the built-in look of every control; the window still opens.
     Application->HandleException(this);
   }
-  lwSkinData1->SetCompressedStoredSkin(lwCompressedStoredSkin1);
+  try {
+    lwSkinData1->SetCompressedStoredSkin(lwCompressedStoredSkin1);
+  } catch (...) {
+    Application->HandleException(this);
+  }
   // A loader already installed (a test's spy) stays in place.
   if (!ReplacementSkinLoader) {
     ReplacementSkinLoader = [this](const std::string& Path) {

@@ -5,19 +5,18 @@
 
 #include "app/FMain.h"
 #include "crash/VelkorLog_win.h"
-#include "skin/controls/lwSkinControl.h"
 #include "skin/lwSkinData_win.h"
+#include "skin/lwWinDynCalls.h"
 #include "ui/Forms.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // The crash reporter comes first so that it sees every fault from here on.
   VelkorLogStart();
   Application->Initialize();
-  // Skin changes reach every form, and skinned controls find their entries by name.
+  // The layered-window and multi-monitor functions, where the system has them.
+  lwInitDynCalls();
+  // Skin changes reach every form, and every form is skinned as it is created.
   lwInstallSkinMessageSink();
-  lwFindControlEntry = [](TlwSkinData* Data, const std::string& Name) {
-    return Data ? Data->FindControlEntry(Name) : -1;
-  };
   Application->CreateForm(frmMain);
   // The start-up benchmark measures the time to the first painted main window.
   if (std::getenv("ZINT_EXIT_AFTER_FIRST_PAINT")) {

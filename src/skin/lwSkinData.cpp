@@ -169,6 +169,7 @@ int TlwSkinData::FindControlEntry(const std::string& EntryName) const {
 }
 
 void TlwSkinData::DropEntries() {
+  FLoadCache.reset();
   ObjectEntries.clear();
   ControlEntries.clear();
   ActivePictures.clear();

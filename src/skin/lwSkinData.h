@@ -132,6 +132,16 @@ class TlwSkinData : public TComponent {
   void SetMessageSink(TlwSkinMessageSink Sink) { FSink = std::move(Sink); }
   static void SetDefaultMessageSink(TlwSkinMessageSink Sink);
 
+  // What the platform side derives from one load (the pictures as device bitmaps). The skin
+  // data owns it and drops it whenever the skin is reset, so nothing made from an old skin
+  // outlives it.
+  class TLoadCache {
+   public:
+    virtual ~TLoadCache() = default;
+  };
+  TLoadCache* LoadCache() const { return FLoadCache.get(); }
+  void SetLoadCache(std::unique_ptr<TLoadCache> Cache) { FLoadCache = std::move(Cache); }
+
   // Writes the whole loaded definition back as a definition text (sections VERSION,
   // PICTURES, FORMINFO, POPUPWINDOW, HINTWINDOW, SKINOBJECTS, SKINCONTROLS and one section per
   // entry), in the definition text's own syntax.
@@ -151,4 +161,5 @@ class TlwSkinData : public TComponent {
   TlwCompressedStoredSkin* FCompressedStoredSkin = nullptr;
   TlwResourceStrData* FResourceStrData = nullptr;
   TlwSkinMessageSink FSink;
+  std::unique_ptr<TLoadCache> FLoadCache;
 };

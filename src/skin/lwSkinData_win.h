@@ -7,8 +7,10 @@
 
 // Installs the process-wide skin message sink: a skin message goes to the skin data's owner
 // first when that owner is a form, then to every other form of the application's screen list
-// in list order, synchronously, with WPARAM = the skin data and LPARAM = 1000. Forms whose
-// window does not exist yet are skipped: they bind to the skin when their window is made.
+// in list order, synchronously, with WPARAM = the skin data and LPARAM = 1000. A form whose
+// window does not exist yet gets it through Perform, so no window is made for it.
+// Every form created afterwards answers the skin messages and is skinned as it is created
+// (lwBindFormToSkin).
 void lwInstallSkinMessageSink();
 
 // Reads a compressed skin file embedded as an RCDATA resource of Module (the program itself when

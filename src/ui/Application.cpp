@@ -68,6 +68,20 @@ HWND TApplication::UtilityWindow() {
 
 void TApplication::RegisterForm(TForm* F) { FForms.push_back(F); }
 
+int TApplication::AddFormCreateHook(TFormCreateHook Hook) {
+  FFormCreateHooks.emplace_back(FNextFormCreateHook, std::move(Hook));
+  return FNextFormCreateHook++;
+}
+
+void TApplication::RemoveFormCreateHook(int Id) {
+  std::erase_if(FFormCreateHooks, [Id](const auto& H) { return H.first == Id; });
+}
+
+void TApplication::FormCreated(TForm& Form) {
+  const auto Hooks = FFormCreateHooks;  // a hook may remove itself
+  for (const auto& H : Hooks) H.second(Form);
+}
+
 void TApplication::UnregisterForm(TForm* F) {
   FForms.erase(std::remove(FForms.begin(), FForms.end(), F), FForms.end());
   if (FMainForm == F) FMainForm = nullptr;

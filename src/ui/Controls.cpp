@@ -70,6 +70,11 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 void TControl::SetBoundsInternal(int ALeft, int ATop, int AWidth, int AHeight) {
   if (AWidth < 0) AWidth = 0;
   if (AHeight < 0) AHeight = 0;
+  if (AWidth != FWidth || AHeight != FHeight) {
+    ConstrainBounds(AWidth, AHeight);
+    AWidth = AWidth < 0 ? 0 : AWidth;
+    AHeight = AHeight < 0 ? 0 : AHeight;
+  }
   if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
   TRect old = BoundsRect();
   FLeft = ALeft;

@@ -170,6 +170,9 @@ class TControl : public TComponent {
   virtual void ColorChanged() { Invalidate(); }
   // Applies bounds to the window (windowed controls) after the fields changed.
   virtual void BoundsChanged(const TRect& Old);
+  // May change a requested new size before it is applied (a skinned control keeps the size
+  // its skin picture allows). Called only when the size changes.
+  virtual void ConstrainBounds(int& AWidth, int& AHeight) {}
   virtual bool IsWindowed() const { return false; }
 
   TWinControl* FParent = nullptr;

@@ -37,6 +37,7 @@ void TForm::BeforeDestruction() {
 void TForm::FinishCreate() {
   if (Loading()) EndLoading();
   Realign();
+  if (Application) Application->FormCreated(*this);
   if (OnCreate) OnCreate(this);
 }
 

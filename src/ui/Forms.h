@@ -165,6 +165,14 @@ class TApplication : public TComponent {
   std::string ExeName() const;
   HWND UtilityWindow();
 
+  // Run by every form when its window description is done, before OnCreate, in the order they
+  // were added (the skin engine binds a new form's controls to the current skin here, so no
+  // form ever shows unskinned). Returns an id for RemoveFormCreateHook.
+  using TFormCreateHook = std::function<void(TForm& Form)>;
+  int AddFormCreateHook(TFormCreateHook Hook);
+  void RemoveFormCreateHook(int Id);
+  void FormCreated(TForm& Form);
+
   // The screen list: every form, in creation order.
   int FormCount() const { return static_cast<int>(FForms.size()); }
   TForm* Forms(int Index) const { return FForms.at(static_cast<size_t>(Index)); }
@@ -180,6 +188,8 @@ class TApplication : public TComponent {
  private:
   TForm* FMainForm = nullptr;
   std::vector<TForm*> FForms;
+  std::vector<std::pair<int, TFormCreateHook>> FFormCreateHooks;
+  int FNextFormCreateHook = 1;
   bool FTerminated = false;
   bool FInitialized = false;
   HWND FUtility = nullptr;

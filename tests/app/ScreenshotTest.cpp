@@ -17,6 +17,7 @@
 #include "dialogs/FTask.h"
 #include "skin/controls/Screenshot.h"
 #include "skin/controls/ShotChecks.h"
+#include "skin/lwSkinData_win.h"
 #include "store/UUtils.h"
 #include "support/FileBytes.h"
 
@@ -73,6 +74,7 @@ class Screenshots : public ::testing::Test {
  protected:
   void SetUp() override {
     Application->Initialize();
+    lwInstallSkinMessageSink();  // as the program starts: every form is skinned as it is made
     // The test program has its own folder: its data files are its alone.
     WriteFile(ExeFolder() + "categories.dat", "Web Sites\r\nInfo Products\r\nAffiliate\r\n");
     WriteFile(ExeFolder() + "projects.dat",

@@ -37,7 +37,7 @@ TEST(SkinFormsWin, StoredSkinMessagesReachOwnerFirstThenEveryForm) {
   std::vector<Received> Log;
   auto* First = new TRecordingForm(Application, &Log);
   auto* Owner = new TRecordingForm(Application, &Log);
-  auto* Unbuilt = new TRecordingForm(Application, &Log);  // no window yet: skipped
+  auto* Unbuilt = new TRecordingForm(Application, &Log);  // no window yet: not made for it
   First->HandleNeeded();
   Owner->HandleNeeded();
 
@@ -51,12 +51,12 @@ TEST(SkinFormsWin, StoredSkinMessagesReachOwnerFirstThenEveryForm) {
   TlwSkinData::SetDefaultMessageSink(nullptr);
 
   const UINT Expected[] = {MSG_SKIN_BEFORE_CHANGE, MSG_SKIN_CHANGE, MSG_SKIN_AFTER_CHANGE};
-  ASSERT_EQ(Log.size(), 6u);
+  ASSERT_EQ(Log.size(), 9u);
   for (size_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(Log[2 * i].Form, Owner);
-    EXPECT_EQ(Log[2 * i + 1].Form, First);
-    EXPECT_EQ(Log[2 * i].Msg, Expected[i]);
-    EXPECT_EQ(Log[2 * i + 1].Msg, Expected[i]);
+    EXPECT_EQ(Log[3 * i].Form, Owner);
+    EXPECT_EQ(Log[3 * i + 1].Form, First);
+    EXPECT_EQ(Log[3 * i + 2].Form, Unbuilt);
+    for (size_t j = 0; j < 3; ++j) EXPECT_EQ(Log[3 * i + j].Msg, Expected[i]);
   }
   for (const Received& R : Log) {
     EXPECT_EQ(R.Data, reinterpret_cast<WPARAM>(SD));

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "skin/lwEffects_win.h"
 #include "ui/Forms.h"
 
 TDateTime lwToday() {
@@ -564,11 +565,8 @@ void TlwSkinDateEdit::DropDown() {
   GetWindowRect(FHandle, &wr);
   int x = wr.left, y = wr.bottom;
   // Above the edit when the calendar would pass the bottom of the work area.
-  MONITORINFO mi{};
-  mi.cbSize = sizeof mi;
-  RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  if (GetMonitorInfoA(MonitorFromWindow(FHandle, MONITOR_DEFAULTTONEAREST), &mi)) work = mi.rcWork;
-  if (y + FPopup->Height() > work.bottom) y = wr.top - FPopup->Height();
+  const TRect work = lwWindowWorkArea(FHandle);
+  if (y + FPopup->Height() > work.Bottom) y = wr.top - FPopup->Height();
   FPopup->ShowAt(x, y);
   gOpenDateEdit = this;
   if (!FMouseHook) FMouseHook = SetWindowsHookExA(WH_MOUSE, PopupMouseHook, nullptr, GetCurrentThreadId());

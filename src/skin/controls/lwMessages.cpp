@@ -171,6 +171,12 @@ int TlwSkinMessage::ShowMessageDialog(const std::string& Text, int Kind, TMsgDlg
     x += bw + gap;
   }
   if (first) form.SetActiveControl(first);
+  // The controls were added after the form was made: they take the current skin now, before
+  // the box shows. Without a skin data for them they use the form's (the main window's).
+  for (TlwSkinButton* B : form.Buttons)
+    if (FCtrlSkinData) B->SetSkinData(FCtrlSkinData);
+  if (FCtrlSkinData) label->SetSkinData(FCtrlSkinData);
+  lwSkinWalk(form, nullptr, true);
   (void)HelpContext;
   int r = form.ShowModal();
   return r;

@@ -153,17 +153,58 @@ void TlwSkinButton::EnabledChanged() {
   TlwSkinCustomControl::EnabledChanged();
 }
 
-void TlwSkinButton::Paint() {
+bool TlwSkinButton::Pressed() const {
+  return FDown && (FGroupIndex != 0 || FMouseInside || (Focused() && !FPressedInside) || FPressedInside);
+}
+
+void TlwSkinButton::DrawDefaultImage() {
   TCanvas& c = Canvas();
-  TRect r = ClientRect();
-  bool pressed = FDown && (FGroupIndex != 0 || FMouseInside || (Focused() && !FPressedInside) || FPressedInside);
-  bool hot = FEnabled && Hot();
+  const TRect r = ClientRect();
+  const bool pressed = Pressed(), hot = FEnabled && Hot();
   if (pressed && FEnabled) lwLook::FramedBox(c, r, lwLook::Navy, lwLook::DownFill);
   else if (hot) lwLook::FramedBox(c, r, lwLook::Navy, lwLook::HotFill);
   else lwLook::FramedBox(c, r, clBtnShadow, clBtnFace);
-
   c.Font().Assign(FDefaultFont);
   if (!FEnabled) c.Font().SetColor(clBtnShadow);
+  DrawContent();
+}
+
+void TlwSkinButton::DrawSkinImage() {
+  const auto* E = SkinEntryAs<TlwDataSkinButtonControl>();
+  if (!E) {
+    DrawDefaultImage();
+    return;
+  }
+  const bool pressed = Pressed(), hot = FEnabled && Hot();
+  // The state's picture, or the normal one where the skin has none for the state.
+  const TRect& State = !FEnabled ? E->DisabledSkinRect
+                       : pressed ? E->DownSkinRect
+                       : hot     ? E->ActiveSkinRect
+                                 : E->SkinRect;
+  if (!(!State.IsEmpty() && DrawSkinPicture(State)) && !DrawSkinPicture(E->SkinRect)) {
+    DrawDefaultImage();
+    return;
+  }
+  TCanvas& c = Canvas();
+  if (UseSkinFont) {
+    c.Font().SetName(E->FontName);
+    c.Font().SetHeight(E->FontHeight);
+    c.Font().SetStyle(E->FontStyle);
+    c.Font().SetColor(!FEnabled ? E->DisabledFontColor
+                      : pressed ? E->DownFontColor
+                      : hot     ? E->ActiveFontColor
+                                : E->FontColor);
+  } else {
+    c.Font().Assign(FDefaultFont);
+  }
+  c.Font().SetCharSet(lwTextCharSet(ActiveSkinData(), FDefaultFont));
+  DrawContent();
+}
+
+void TlwSkinButton::DrawContent() {
+  TCanvas& c = Canvas();
+  const TRect r = ClientRect();
+  const bool pressed = Pressed(), hot = FEnabled && Hot();
   int shift = pressed ? 1 : 0;
   int gw = 0, gh = 0;
   if (!FGlyph.Empty()) {

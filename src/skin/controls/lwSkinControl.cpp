@@ -1,6 +1,50 @@
 #include "skin/controls/lwSkinControl.h"
 
-TlwFindControlEntry lwFindControlEntry = nullptr;
+#include "skin/lwEffects_win.h"
+
+void lwDrawSkinLayout(HDC DC, TlwSkinData& SD, const TlwPixelBuffer& Picture,
+                      const TlwLayout& Layout, int X, int Y) {
+  HBITMAP Bitmap = lwSkinBitmap(SD, Picture);
+  if (!DC || !Bitmap) return;
+  UniqueDC Source(CreateCompatibleDC(DC));
+  if (!Source) return;
+  SelectGuard Sel(Source.Get(), Bitmap);
+  lwDrawLayout(DC, X, Y, Source.Get(), Picture.Width, Picture.Height, Layout);
+}
+
+int lwTextCharSet(const TlwSkinData* SD, TFont& DefaultFont) {
+  if (SD && SD->ResourceStrData()) return SD->ResourceStrData()->CharSet;
+  return DefaultFont.CharSet();
+}
+
+void TlwSkinControl::Paint() {
+  FromPaintMessage = true;
+  try {
+    TlwSkinPainted<TCustomControl>::Paint();
+  } catch (...) {
+    FromPaintMessage = false;
+    throw;
+  }
+  FromPaintMessage = false;
+}
+
+void TlwSkinCustomControl::HandleCreated() {
+  TlwSkinCustomized<TlwSkinControl>::HandleCreated();
+  UpdateSkinRegion();
+}
+
+void TlwSkinCustomControl::UpdateSkinRegion() {
+  UniqueRgn Region;
+  if (SkinIndex >= 0 && SkinMaskPicture()) {
+    const std::vector<TRect> Rects =
+        lwEntryRegionRects(SkinGeometry(), StretchMode(), *SkinMaskPicture(), Width(), Height());
+    Region = lwRegionFromRects(Rects, Rect(0, 0, Width(), Height()));
+  }
+  if (!Region && !FHasRegion) return;
+  FHasRegion = static_cast<bool>(Region);
+  // The window owns the region it is given and frees the one it replaces.
+  if (HandleAllocated()) SetWindowRgn(Handle(), Region.Release(), TRUE);
+}
 
 namespace lwLook {
 void FramedBox(TCanvas& C, const TRect& R, TColor Frame, TColor Fill) {
@@ -33,12 +77,3 @@ void CheckMark(TCanvas& C, int X, int Y, TColor Color) {
 }
 }  // namespace lwLook
 
-void TlwSkinCustomControl::Paint() {
-  Canvas().Brush().SetColor(clBtnFace);
-  Canvas().FillRect(ClientRect());
-}
-
-void TlwGraphicSkinCustomControl::Paint() {
-  Canvas().Brush().SetColor(clBtnFace);
-  Canvas().FillRect(ClientRect());
-}

@@ -51,7 +51,9 @@ class TlwSkinPanel : public TlwSkinCustomControl {
   void AdjustClientRect(TRect& R) override;
 
  protected:
-  void Paint() override;
+  void DrawDefaultImage() override;
+  // The entry's picture with the caption where the entry puts it.
+  void DrawSkinImage() override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void TextChanged() override { Invalidate(); }
   TRect CaptionRect() const;
@@ -104,7 +106,12 @@ class TlwSkinButton : public TlwSkinCustomControl {
   bool Hot() const;
 
  protected:
-  void Paint() override;
+  void DrawDefaultImage() override;
+  // The entry's picture of the button's state, and its font colour of that state.
+  void DrawSkinImage() override;
+  // Glyph, caption and focus rectangle, in the canvas font.
+  void DrawContent();
+  bool Pressed() const;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseEnter() override;
@@ -268,7 +275,9 @@ class TlwSkinGauge : public TlwSkinCustomControl {
   int FilledLength(int Length) const;
 
  protected:
-  void Paint() override;
+  void DrawDefaultImage() override;
+  // The entry's track, its progress picture over the filled part, and the text.
+  void DrawSkinImage() override;
 
  private:
   double Fraction() const;

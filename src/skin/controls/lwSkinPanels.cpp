@@ -90,7 +90,43 @@ TRect TlwSkinPanel::CaptionRect() const {
                                 : Rect(0, 0, FWidth, FDefaultCaptionHeight);
 }
 
-void TlwSkinPanel::Paint() {
+void TlwSkinPanel::DrawSkinImage() {
+  const auto* E = SkinEntryAs<TlwDataSkinPanelControl>();
+  // The checked and roll-up title bars have no picture in a panel entry yet.
+  if (!E || FCheckedMode || FRollUpMode || !DrawSkinPicture(SkinGeometry().SkinRect)) {
+    DrawDefaultImage();
+    return;
+  }
+  if (FCaption.empty()) return;
+  TCanvas& c = Canvas();
+  TlwSkinData* SD = ActiveSkinData();
+  if (UseSkinFont) {
+    c.Font().SetName(E->FontName);
+    c.Font().SetHeight(E->FontHeight);
+    c.Font().SetStyle(E->FontStyle);
+    c.Font().SetColor(E->FontColor);
+  } else {
+    c.Font().Assign(FDefaultFont);
+  }
+  c.Font().SetCharSet(lwTextCharSet(SD, FDefaultFont));
+  // The caption goes where the skin puts it. A caption in the top band (a group box's title)
+  // grows with the panel's width; the corner zones alone would keep it as narrow as the
+  // skin's picture.
+  TRect tr = ClientRect();
+  if (!E->CaptionRect.IsEmpty()) {
+    tr = MapSkinRect(E->CaptionRect);
+    if (E->CaptionRect.Bottom <= SkinGeometry().LT.Y)
+      tr.Right = E->CaptionRect.Right + Width() - SkinGeometry().SkinRect.Width();
+  }
+  if (FCaptionMode) tr = Rect(tr.Left, tr.Top, tr.Right, std::min(tr.Bottom, FDefaultCaptionHeight));
+  const TAlignment a = FCaptionMode ? FDefaultAlignment : E->Alignment;
+  const unsigned align = a == taCenter ? DT_CENTER : a == taRightJustify ? DT_RIGHT : DT_LEFT;
+  c.Brush().SetStyle(bsClear);
+  c.DrawText(FCaption, tr, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | align);
+  c.Brush().SetStyle(bsSolid);
+}
+
+void TlwSkinPanel::DrawDefaultImage() {
   TCanvas& c = Canvas();
   TRect r = ClientRect();
   c.Brush().SetColor(FColor);
@@ -279,7 +315,41 @@ std::string TlwSkinGauge::DisplayText() const {
   return t;
 }
 
-void TlwSkinGauge::Paint() {
+void TlwSkinGauge::DrawSkinImage() {
+  const auto* E = SkinEntryAs<TlwDataSkinGaugeControl>();
+  // Only the horizontal bar has a skin picture here; a vertical one keeps the built-in look.
+  if (!E || Vertical || E->Vertical || !DrawSkinPicture(SkinGeometry().SkinRect)) {
+    DrawDefaultImage();
+    return;
+  }
+  TCanvas& c = Canvas();
+  // The filled part: the skin's progress picture, its ends kept and its middle tiled, as long
+  // as the value asks, inside the progress area at the gauge's size.
+  const TRect Area = MapSkinRect(E->ProgressArea);
+  const int Length = FilledLength(Area.Width());
+  const TlwLayout Fill =
+      lwThreePartH(E->ProgressRect, E->BeginOffset, E->EndOffset, Length);
+  if (!Fill.Empty() && SkinPicture())
+    lwDrawSkinLayout(c.Handle(), *ActiveSkinData(), *SkinPicture(), Fill, Area.Left,
+                     Area.Top + (Area.Height() - Fill.Height) / 2);
+  const std::string text = DisplayText();
+  if (text.empty()) return;
+  if (UseSkinFont) {
+    c.Font().SetName(E->FontName);
+    c.Font().SetHeight(E->FontHeight);
+    c.Font().SetStyle(E->FontStyle);
+    c.Font().SetColor(E->FontColor);
+  } else {
+    c.Font().Assign(FDefaultFont);
+  }
+  c.Font().SetCharSet(lwTextCharSet(ActiveSkinData(), FDefaultFont));
+  c.Brush().SetStyle(bsClear);
+  const SIZE ts = c.TextExtent(text);
+  c.TextOut(FWidth / 2 - ts.cx / 2, FHeight / 2 - ts.cy / 2, text);
+  c.Brush().SetStyle(bsSolid);
+}
+
+void TlwSkinGauge::DrawDefaultImage() {
   TCanvas& c = Canvas();
   TRect r = ClientRect();
   lwLook::FramedBox(c, r, clBtnShadow, clWindow);

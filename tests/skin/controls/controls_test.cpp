@@ -4,11 +4,6 @@
 #include "skin/controls/lwSkinCtrls.h"
 #include "support/TestHooks.h"
 
-class TlwSkinData : public TComponent {
- public:
-  using TComponent::TComponent;
-};
-
 namespace {
 
 struct Fixture : ::testing::Test {
@@ -168,7 +163,7 @@ TEST_F(SkinControls, SkinDataReferenceIsClearedWhenTheSkinGoes) {
   msg->SetSkinData(skin);
   msg->SetCtrlSkinData(skin);
   EXPECT_EQ(p->SkinData(), skin);
-  EXPECT_EQ(p->SkinIndex, -1);  // no skin engine: built-in look
+  EXPECT_EQ(p->SkinIndex, -1);  // an empty skin: built-in look
   skin->Free();
   EXPECT_EQ(p->SkinData(), nullptr);
   EXPECT_EQ(l->SkinData(), nullptr);
