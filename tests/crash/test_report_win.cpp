@@ -48,20 +48,30 @@ std::string Item(const std::string& report, const char* number) {
     return v;
 }
 
-// Cells of the first printed call-stack row.
-std::vector<std::string> TopRow(const std::string& report) {
+// Cells of each printed call-stack row: address, module, unit, class, procedure, line.
+std::vector<std::vector<std::string>> StackRows(const std::string& report) {
+    std::vector<std::vector<std::string>> rows;
     size_t p = report.find("Call Stack Information:\r\n");
-    if (p == std::string::npos) return {};
+    if (p == std::string::npos) return rows;
     for (int k = 0; k < 4; ++k) p = report.find("\r\n", p) + 2; // header, rule, titles, rule
-    std::string row = report.substr(p, report.find("\r\n", p) - p);
-    std::vector<std::string> cells;
-    std::stringstream ss(row.substr(1));
-    std::string cell;
-    while (std::getline(ss, cell, '|')) {
-        while (!cell.empty() && cell.back() == ' ') cell.pop_back();
-        cells.push_back(cell);
+    while (p < report.size() && report[p] == '|') {
+        std::string row = report.substr(p, report.find("\r\n", p) - p);
+        std::vector<std::string> cells;
+        std::stringstream ss(row.substr(1));
+        std::string cell;
+        while (std::getline(ss, cell, '|')) {
+            while (!cell.empty() && cell.back() == ' ') cell.pop_back();
+            cells.push_back(cell);
+        }
+        rows.push_back(cells);
+        p = report.find("\r\n", p) + 2;
     }
-    return cells; // address, module, unit, class, procedure, line
+    return rows;
+}
+
+std::vector<std::string> TopRow(const std::string& report) {
+    std::vector<std::vector<std::string>> rows = StackRows(report);
+    return rows.empty() ? std::vector<std::string>{} : rows[0];
 }
 
 // Line of the "FAULT:<name>" mark in the probe's source.
@@ -104,6 +114,7 @@ TEST_F(ProbeReports, EachFaultKindLogsOneEntryNamingWhereItHappened) {
         {"thread-av", 0, "EAccessViolation", "Access violation at address ", "ThreadThatFaults"},
         {"uncaught", 1, "EProbeError", "Nobody catches this.", "Uncaught"},
         {"raise", 1, "EExternalException", "External exception E0001234.", "RaiseIt"},
+        {"overflow", 1, "EStackOverflow", "Stack overflow.", "Recurse"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
@@ -137,6 +148,58 @@ TEST_F(ProbeReports, FailingWindowHandlerIsReportedAndTheProgramGoesOn) {
     ExpectTopRow(reports[1], "FailAgain", "second");
     // The processor part shows the registers captured when it was thrown.
     EXPECT_EQ(reports[0].find("EAX: ????"), std::string::npos);
+    // Only frames the thread had when it threw; nothing that earlier calls left behind
+    // on the stack (the start-up code called FailInWindow's neighbours, Run called the
+    // handler before).
+    std::vector<std::vector<std::string>> rows = StackRows(reports[0]);
+    int mains = 0, fails = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i][4] == "main") ++mains;
+        if (rows[i][4] == "FailInWindow") {
+            ++fails;
+            EXPECT_LT(i, 2u) << reports[0];
+        }
+        EXPECT_NE(rows[i][4], "KeyboardShiftState") << reports[0];
+    }
+    EXPECT_EQ(mains, 1) << reports[0];
+    EXPECT_EQ(fails, 2) << reports[0];
+}
+
+TEST_F(ProbeReports, MemoryDumpOfAThrowShowsTheStackAsItWasThen) {
+    TRun run = RunProbe("marks");
+    ASSERT_TRUE(run.Finished);
+    EXPECT_EQ(run.ExitCode, 0u);
+    std::vector<std::string> reports = Reports();
+    ASSERT_EQ(reports.size(), 1u);
+    ExpectTopRow(reports[0], "FailWithMarks", "marks");
+    // The thrower's locals, overwritten on the live stack by the time it is reported.
+    std::string dump = reports[0].substr(reports[0].find("Memory Dump"));
+    for (const char* mark : {"5EED0001", "5EED0002", "5EED0003", "5EED0004"})
+        EXPECT_NE(dump.find(mark), std::string::npos) << mark << "\n" << dump;
+}
+
+TEST_F(ProbeReports, ReporterLocksSurviveAFailedAllocationAndALongHandler) {
+    // The thread list cannot grow while a thread is made; a later report still runs.
+    TRun run = RunProbe("oom");
+    ASSERT_TRUE(run.Finished);
+    EXPECT_EQ(run.ExitCode, 0u);
+    std::vector<std::string> reports = Reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(Item(reports[0], "2.5"), "Worker thread failed.");
+    // A handler slower than the stall limit is no stall: the report completes and only
+    // the faulting worker ends.
+    std::remove(LogPath().c_str());
+    run = RunProbe("slowhandler");
+    ASSERT_TRUE(run.Finished);
+    EXPECT_EQ(run.ExitCode, 0u);
+    EXPECT_EQ(Reports().size(), 1u);
+}
+
+TEST_F(ProbeReports, FaultWithTheHeapLockedEndsTheProgram) {
+    TRun run = RunProbe("heaplock");
+    ASSERT_TRUE(run.Finished);
+    EXPECT_EQ(run.ExitCode, 1u);
+    EXPECT_LE(Reports().size(), 1u);
 }
 
 TEST_F(ProbeReports, CaughtExceptionsAndThreadFlagsAreLeftAlone) {
