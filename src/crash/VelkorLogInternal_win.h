@@ -137,6 +137,7 @@ struct TReport {
     // Result
     int Result = 1;
     bool Terminate = false;
+    bool Copy = false; // the user asked for the report on the clipboard
 };
 
 // ---- thread wrapping ----

@@ -3,6 +3,7 @@
 #include "crash/VelkorLogInternal_win.h"
 
 #include "crash/VelkorCollect_win.h"
+#include "crash/VelkorDialog_win.h"
 #include "crash/VelkorSafeRead_win.h"
 
 #include <algorithm>
@@ -224,6 +225,54 @@ bool NotifyHandlers(const TReport& r, TVelkorExceptionRecord& rec) {
     return handle;
 }
 
+// The report as the program's kind shows it: a dialog, the console or a web page.
+void Present(TReport& r, TVelkorExceptionRecord& rec, const TVelkorModuleOptions& options, const TVelkorAppInfo& app,
+             const std::string& message, bool sendShown) {
+    std::string error;
+    switch (app.Kind) {
+    case TVelkorAppKind::Console:
+        if (!VelkorConsolePresent(options, rec.LogText)) SetLibraryError(eeShowError, "Console", nullptr, r.Address);
+        return;
+    case TVelkorAppKind::Cgi:
+    case TVelkorAppKind::WinCgi:
+        if (!VelkorWebPresent(app, options, rec.LogText, error)) SetLibraryError(eeShowError, error, nullptr, r.Address);
+        return;
+    case TVelkorAppKind::Window:
+        break;
+    }
+    TVelkorDialogData d;
+    d.Options = &options;
+    d.Message = message;
+    d.General = VelkorGeneralPart(r.Info, options);
+    d.Processor = VelkorProcessorPart(r.Info, options);
+    d.Stack = r.Info.Stack;
+    d.Modules = r.Info.Modules;
+    d.SendShown = sendShown;
+    d.ScreenshotShown = sendShown && options.AttachScreenshot();
+    d.Send = options.SendMode() != 0;
+    d.Screenshot = options.AttachScreenshot() != 0;
+    d.TerminateShown = options.TerminateButtonShown() && gReportCount > options.TerminateAfter();
+    HWND foreground = GetForegroundWindow();
+    MessageBeep(MB_ICONHAND);
+    TWaitingForUser waiting;
+    for (;;) {
+        d.Terminate = false;
+        if (!VelkorShowExceptionDialog(d)) {
+            MessageBoxA(nullptr, message.c_str(), options.GetText(2).c_str(),
+                        MB_OK | MB_ICONERROR | MB_TOPMOST | MB_TASKMODAL);
+            std::string why = "Cannot show the DialogBox window.";
+            SetLibraryError(eeShowError, "GUI", &why, r.Address);
+            break;
+        }
+        // A handler may refuse the request to end; then the dialog comes back.
+        if (d.Terminate && HasHandlers() && !CallAction(r, rec, atTerminate)) continue;
+        break;
+    }
+    if (foreground) SetForegroundWindow(foreground);
+    r.Terminate = d.Terminate;
+    r.Copy = d.Copy;
+}
+
 void Checkpoint(int n) {
     gCheckpoint = n;
     ReportProgress();
@@ -279,14 +328,30 @@ void ReportSteps(TReport& r) {
 
     Checkpoint(7);
     ++gReportCount;
+    TVelkorAppInfo app = VelkorApplicationKind();
+    std::string message = VelkorDialogMessage(r.Message);
+    bool sendShown = options.SendMode() != 0 && !duplicate;
     if (options.ShowDialog()) {
-        // The report dialog is not part of this program yet: the handlers still see
-        // the steps around it.
-        if (CallAction(r, rec, atShowingDialog)) CallAction(r, rec, atShownDialog);
+        if (CallAction(r, rec, atShowingDialog)) {
+            Present(r, rec, options, app, message, sendShown);
+            CallAction(r, rec, atShownDialog);
+        }
+    } else if (app.Kind == TVelkorAppKind::Cgi || app.Kind == TVelkorAppKind::WinCgi) {
+        std::string error;
+        if (!VelkorWebPresent(app, options, message, error)) SetLibraryError(eeShowError, error, nullptr, r.Address);
     }
 
     Checkpoint(8);
+    std::string description;
+    if ((options.LogFlags() & 2) && app.Kind == TVelkorAppKind::Window && !duplicate &&
+        (options.SendMode() != 0 || options.SaveLog())) {
+        TWaitingForUser waiting;
+        description = VelkorAskDescription(options);
+    }
+    if (!description.empty())
+        rec.LogText += "\r\n" + options.GetText(59) + ":\r\n" + std::string(40, '-') + "\r\n" + description;
     if (options.SaveLog()) SaveLog(r, rec, rec.LogText, duplicate);
+    if (r.Copy && !VelkorCopyToClipboard(rec.LogText)) SetLibraryError(eeShowError, "Clipboard", nullptr, r.Address);
 
     Checkpoint(9);
     r.Result = 0;

@@ -126,6 +126,8 @@ bool Answers(HWND w) {
     return SendMessageTimeoutA(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &result) != 0;
 }
 
+std::string gFlags; // the second argument: what the "dialog" fault sets up
+
 int Run(const std::string& fault) {
     Application->Initialize();
     auto* form = new TForm(Application);
@@ -248,6 +250,43 @@ int Run(const std::string& fault) {
         if (VelkorLastError(&message) != eeLogError || message.rfind("[Log] ", 0) != 0) return 3;
         return Answers(c->Handle()) ? 0 : 2;
     }
+    if (fault == "dialog") {
+        // The report dialog, set up by letters: T the terminate button from the first
+        // report on, R it restarts, Q the request for a description, S the send and
+        // screenshot boxes, L a long message, W the fault is an access violation of a
+        // worker thread whose report may stall for only 300 ms.
+        auto has = [](char flag) { return gFlags.find(flag) != std::string::npos; };
+        TVelkorModuleOptionsEx& o = CurrentVelkorLogOptions();
+        o.SetShowDialog(1);
+        o.SetLogFlags(has('Q') ? 2 : 0);
+        if (has('T')) o.SetTerminateAfter(0);
+        o.SetTerminateRestarts(has('R') ? 1 : 0);
+        if (has('S')) {
+            o.SetSendMode(1);
+            o.SetAttachScreenshot(1);
+        }
+        if (has('W')) {
+            VelkorSetReportStallLimit(300);
+            gNoAccess = static_cast<int*>(VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_NOACCESS));
+            HANDLE t = CreateThread(nullptr, 0, &ThreadThatFaults, nullptr, 0, nullptr);
+            if (!t || WaitForSingleObject(t, 120000) != WAIT_OBJECT_0) return 2;
+            DWORD code = 0;
+            GetExitCodeThread(t, &code);
+            CloseHandle(t);
+            return code == 1 && Answers(c->Handle()) ? 0 : 3;
+        }
+        if (has('L')) {
+            c->OnMouseDown = [](TObject*, TMouseButton, TShiftState, int, int) {
+                std::string m = "The settings could not be saved because";
+                for (int i = 0; i < 12; ++i) m += " the folder chosen for them is read-only or full";
+                throw EProbeError(m);
+            };
+        } else {
+            c->OnMouseDown = [](TObject*, TMouseButton, TShiftState, int, int) { FailInWindow(); };
+        }
+        Click(c);
+        return Answers(c->Handle()) ? 0 : 2;
+    }
     if (fault == "marks") {
         c->OnMouseDown = [](TObject*, TMouseButton, TShiftState, int, int) { FailWithMarks(); };
         Click(c);
@@ -310,6 +349,7 @@ int Run(const std::string& fault) {
 
 int main(int argc, char** argv) {
     if (!VelkorLogStart()) return 8;
+    gFlags = argc > 2 ? argv[2] : "";
     int result = Run(argc > 1 ? argv[1] : "");
     std::printf("reports=%d\n", VelkorReportCount());
     VelkorLogStop();
