@@ -488,6 +488,8 @@ struct TExceptionDialog {
 
     void Close() {
         KillTimer(Wnd, 1);
+        // Closed by the user (perhaps before its first paint): it did appear.
+        Data.Painted = true;
         Data.Send = IsDlgButtonChecked(Wnd, idSend) == BST_CHECKED;
         Data.Screenshot = IsDlgButtonChecked(Wnd, idScreenshot) == BST_CHECKED;
         Data.Copy = IsDlgButtonChecked(Wnd, idCopy) == BST_CHECKED;

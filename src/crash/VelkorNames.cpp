@@ -128,13 +128,16 @@ bool VelkorParseExportName(const std::string& name, TVelkorDebugInfo& info) {
 // ---- symbol names ----
 
 std::string VelkorDemangle(const std::string& symbol) {
-    // A stdcall routine's symbol carries the size of its arguments ("@16"), which is no
-    // part of the C++ name: the demangler rejects the name while it is there.
+    // A stdcall (or fastcall, "@" first) routine's symbol carries the size of its
+    // arguments ("@16"), which is no part of its name: the demangler rejects a C++ name
+    // while it is there.
     std::string name = symbol;
     size_t at = name.rfind('@');
     if (at != std::string::npos && at > 0 && at + 1 < name.size() &&
-        std::all_of(name.begin() + std::ptrdiff_t(at) + 1, name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        std::all_of(name.begin() + std::ptrdiff_t(at) + 1, name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         name.resize(at);
+        if (name.size() > 1 && name[0] == '@') name.erase(0, 1);
+    }
     auto tryDemangle = [](const std::string& m, std::string& out) {
         int status = 0;
         char* d = abi::__cxa_demangle(m.c_str(), nullptr, nullptr, &status);
@@ -150,5 +153,5 @@ std::string VelkorDemangle(const std::string& symbol) {
     if (name.rfind("_Z", 0) == 0 && tryDemangle(name, out)) return out;
     if (name.rfind("__Z", 0) == 0 && tryDemangle(name.substr(1), out)) return out;
     if (name.rfind("Z", 0) == 0 && tryDemangle("_" + name, out)) return out;
-    return symbol;
+    return name;
 }

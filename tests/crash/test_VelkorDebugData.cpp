@@ -157,7 +157,9 @@ TEST(VelkorDebugData, SymbolsDemangleAlsoWithAStdcallSuffix) {
         {"_Z11ZintWndProcP6HWND__jjl@16", "ZintWndProc(HWND__*, unsigned int, unsigned int, long)"},
         {"__Z11ZintWndProcP6HWND__jjl@16", "ZintWndProc(HWND__*, unsigned int, unsigned int, long)"},
         {"_ZN8TfrmMain10FormCreateEP7TObject", "TfrmMain::FormCreate(TObject*)"},
-        {"WinMain@16", "WinMain@16"},
+        {"WinMain@16", "WinMain"},
+        {"@Fast@8", "Fast"},
+        {"name@", "name@"},
         {"main", "main"},
         {"_Znot@mangled@", "_Znot@mangled@"},
     };
