@@ -1,5 +1,7 @@
 #include "crash/VelkorDialogLayout.h"
 
+#include "crash/VelkorTypes.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -46,6 +48,9 @@ TVelkorDialogGeometry VelkorReadGeometry(const TVelkorProfileRead& read, int scr
     };
     get("Width", g.Width);
     get("Height", g.Height);
+    // Never larger than the screen; centred unless the file says where.
+    g.Width = std::clamp(g.Width, 250, std::max(250, screenWidth));
+    g.Height = std::clamp(g.Height, 150, std::max(150, screenHeight - band));
     g.Left = (screenWidth - g.Width) / 2;
     g.Top = (screenHeight - g.Height - band) / 2;
     get("Left", g.Left);
@@ -58,9 +63,7 @@ TVelkorDialogGeometry VelkorReadGeometry(const TVelkorProfileRead& read, int scr
         g.ColMod[i] = std::clamp(g.ColMod[i], 0, 2000);
     }
     if (g.State != 1 && g.State != 3 && g.State != 6) g.State = 1;
-    // On the screen: never larger than it, never beyond its edges.
-    g.Width = std::clamp(g.Width, 250, std::max(250, screenWidth));
-    g.Height = std::clamp(g.Height, 150, std::max(150, screenHeight - band));
+    // Never beyond the screen's edges.
     g.Left = std::clamp(g.Left, 0, std::max(0, screenWidth - g.Width));
     g.Top = std::clamp(g.Top, 0, std::max(0, screenHeight - g.Height - band));
     return g;
@@ -103,4 +106,21 @@ bool VelkorDialogShowsStackRow(const TVelkorReportStackRow& row) {
 
 int VelkorStackIcon(const TVelkorReportStackRow& row) {
     return row.Kind == 4 ? vkiSourceLine : VelkorModuleIcon(row.Module);
+}
+
+std::string VelkorWebPage(const TVelkorModuleOptions& options, const std::string& body) {
+    std::string text = options.GetText(3) + "\r\n\r\n" + body;
+    std::string html;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 2, "\r\n") == 0) {
+            html += "<br>";
+            ++i;
+        } else if (text[i] == ' ') {
+            html += "&nbsp;";
+        } else {
+            html += text[i];
+        }
+    }
+    return "<html><head><title>" + options.GetText(2) + "</title></head><body>" +
+           "<p><small><font face=\"Lucida Console,Courier\">" + html + "</font></small></p></body></html>";
 }

@@ -43,6 +43,10 @@ TVelkorCompactSize VelkorCompactLayout(int widestLine, const std::function<int(i
 std::string VelkorDialogVersion(const std::string& version);
 std::string VelkorDialogSize(int64_t bytes);
 
+// The page a web program answers with: text 3, an empty line and `body`, line breaks
+// as "<br>" and spaces as "&nbsp;".
+std::string VelkorWebPage(const TVelkorModuleOptions& options, const std::string& body);
+
 // Picture of a list row, in image-list order.
 enum : int { vkiDll = 0, vkiPackage = 1, vkiExecutable = 2, vkiSourceLine = 3 };
 int VelkorModuleIcon(const std::string& fileName);

@@ -732,23 +732,6 @@ bool VelkorConsolePresent(const TVelkorModuleOptions& options, const std::string
     return out && out != INVALID_HANDLE_VALUE && WriteFile(out, text.data(), DWORD(text.size()), &written, nullptr);
 }
 
-std::string VelkorWebPage(const TVelkorModuleOptions& options, const std::string& body) {
-    std::string text = options.GetText(3) + "\r\n\r\n" + body;
-    std::string html;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text.compare(i, 2, "\r\n") == 0) {
-            html += "<br>";
-            ++i;
-        } else if (text[i] == ' ') {
-            html += "&nbsp;";
-        } else {
-            html += text[i];
-        }
-    }
-    return "<html><head><title>" + options.GetText(2) + "</title></head><body>" +
-           "<p><small><font face=\"Lucida Console,Courier\">" + html + "</font></small></p></body></html>";
-}
-
 bool VelkorWebPresent(const TVelkorAppInfo& app, const TVelkorModuleOptions& options, const std::string& body,
                       std::string& error) {
     std::string page = VelkorWebPage(options, body);

@@ -48,8 +48,6 @@ bool VelkorConsolePresent(const TVelkorModuleOptions& options, const std::string
 // step word in `error` when it cannot be written.
 bool VelkorWebPresent(const TVelkorAppInfo& app, const TVelkorModuleOptions& options, const std::string& body,
                       std::string& error);
-// The HTML page itself.
-std::string VelkorWebPage(const TVelkorModuleOptions& options, const std::string& body);
 
 // Puts the text on the clipboard as plain text.
 bool VelkorCopyToClipboard(const std::string& text);

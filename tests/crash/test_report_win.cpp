@@ -95,6 +95,37 @@ void ExpectTopRow(const std::string& report, const std::string& procedure, const
     EXPECT_EQ(row[5], std::to_string(MarkLine(mark))) << report;
 }
 
+// Runs the console probe and returns what it wrote to its standard output.
+std::string RunConsoleProbe(const std::string& args, DWORD& exitCode) {
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &sa, 0)) return std::string();
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    std::string cmd = "\"" + ProbeFolder() + "crash_console_probe.exe\" " + args;
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = writeEnd;
+    si.hStdError = writeEnd;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    PROCESS_INFORMATION pi{};
+    std::string out;
+    if (CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+        CloseHandle(writeEnd);
+        writeEnd = nullptr;
+        char buf[4096];
+        DWORD got = 0;
+        while (ReadFile(readEnd, buf, sizeof buf, &got, nullptr) && got) out.append(buf, got);
+        if (WaitForSingleObject(pi.hProcess, 60000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 99);
+        GetExitCodeProcess(pi.hProcess, &exitCode);
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
+    if (writeEnd) CloseHandle(writeEnd);
+    CloseHandle(readEnd);
+    return out;
+}
+
 class ProbeReports : public testing::Test {
 protected:
     void SetUp() override { std::remove(LogPath().c_str()); }
@@ -200,6 +231,23 @@ TEST_F(ProbeReports, FaultWithTheHeapLockedEndsTheProgram) {
     ASSERT_TRUE(run.Finished);
     EXPECT_EQ(run.ExitCode, 1u);
     EXPECT_LE(Reports().size(), 1u);
+}
+
+TEST_F(ProbeReports, ConsoleProgramWritesTheReportToItsOutput) {
+    std::remove((ProbeFolder() + "crash_console_probe.vlf").c_str());
+    DWORD code = 99;
+    std::string out = RunConsoleProbe("dialog", code);
+    EXPECT_EQ(code, 0u);
+    const std::string intro = "An error has occurred during program execution.\r\n"
+                              "Please read the following information for further details.\r\n\r\nVelkorLog 4.6\r\n";
+    EXPECT_EQ(out.rfind(intro, 0), 0u) << out;
+    EXPECT_NE(out.find("  2.5 Message: Window procedure failed."), std::string::npos) << out;
+    std::vector<std::string> logged = TLogFile(ProbeFolder() + "crash_console_probe.vlf").Reports();
+    ASSERT_EQ(logged.size(), 1u);
+    // The same report as logged, then a line break.
+    std::string report = logged[0].substr(0, logged[0].size() - 6);
+    EXPECT_NE(out.find(report + "\r\n"), std::string::npos);
+    std::remove((ProbeFolder() + "crash_console_probe.vlf").c_str());
 }
 
 TEST_F(ProbeReports, CaughtExceptionsAndThreadFlagsAreLeftAlone) {
