@@ -257,6 +257,12 @@ TEST_F(ReportDialogs, DetailsShowTheReportThatIsLogged) {
     next();
     EXPECT_EQ(Text(PagePart(d, 102)), "CPU Information");
     std::string processor = Text(PagePart(d, 103));
+    // The report is also wanted on the clipboard.
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+    Send(GetDlgItem(d, 5000), BM_CLICK);
     Press(d, 2);
     EXPECT_EQ(probe.Exit(), 0u);
 
@@ -278,6 +284,15 @@ TEST_F(ReportDialogs, DetailsShowTheReportThatIsLogged) {
             EXPECT_EQ(m[5] + "\\", Folder());
         }
     EXPECT_TRUE(exe);
+    std::string copied;
+    if (OpenClipboard(nullptr)) {
+        if (HANDLE h = GetClipboardData(CF_TEXT)) {
+            if (const char* p = static_cast<const char*>(GlobalLock(h))) copied = p;
+            GlobalUnlock(h);
+        }
+        CloseClipboard();
+    }
+    EXPECT_EQ(copied + "\r\n\r\n", report); // the log keeps three line breaks after each report
     // Closing the expanded dialog kept its geometry.
     char width[16] = {};
     GetPrivateProfileStringA("Coordinates", "Width", "", width, sizeof width, "VelkorLog.ini");
