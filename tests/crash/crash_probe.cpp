@@ -65,6 +65,13 @@ __attribute__((noinline)) int Recurse(int n) {
     return n < 0x7FFFFFF ? Recurse(n + 1) + pad[(n + 1) & 255] : 0; // FAULT:overflow
 }
 
+// Not the same code as Recurse, or the compiler folds the two into one.
+__attribute__((noinline)) int RecurseInThread(int n) {
+    volatile char pad[200];
+    pad[n % 200] = char(n);
+    return n < 0x7FFFFFF ? RecurseInThread(n + 1) + pad[(n + 1) % 200] : 0; // FAULT:thread-overflow
+}
+
 __attribute__((noinline)) void FailAgain() {
     throw EProbeError("Second failure"); // FAULT:second
 }
@@ -92,6 +99,8 @@ DWORD WINAPI ThreadThatFaults(LPVOID) {
     gNoAccess[1] = 7; // FAULT:thread-av
     return 0;
 }
+
+DWORD WINAPI ThreadThatOverflows(LPVOID) { return DWORD(RecurseInThread(0)); }
 
 volatile LONG gRan = 0;
 DWORD WINAPI ThreadThatRuns(LPVOID) {
@@ -293,6 +302,15 @@ int Run(const std::string& fault) {
         return Answers(c->Handle()) ? 0 : 2;
     }
     if (fault == "overflow") return Recurse(0);
+    if (fault == "thread-overflow") {
+        // Only the overflowed thread ends (exit code 1); the program goes on.
+        HANDLE t = CreateThread(nullptr, 0, &ThreadThatOverflows, nullptr, 0, nullptr);
+        if (!t || WaitForSingleObject(t, 60000) != WAIT_OBJECT_0) return 2;
+        DWORD code = 0;
+        GetExitCodeThread(t, &code);
+        CloseHandle(t);
+        return code == 1 && VelkorRegisteredThreadCount() == 0 && Answers(c->Handle()) ? 0 : 3;
+    }
     if (fault == "oom") {
         // The thread list cannot grow while a thread is made: the thread still starts,
         // and the reporter's locks stay free for later reports.

@@ -82,7 +82,9 @@ int MarkLine(const std::string& name) {
     if (!in) in.open("Z:" + base + "/tests/crash/crash_probe.cpp");
     std::string line;
     for (int n = 1; std::getline(in, line); ++n)
-        if (line.find("// FAULT:" + name) != std::string::npos) return n;
+        if (line.size() >= name.size() + 9 && line.compare(line.size() - name.size() - 9, std::string::npos,
+                                                           "// FAULT:" + name) == 0)
+            return n;
     return -1;
 }
 
@@ -146,6 +148,7 @@ TEST_F(ProbeReports, EachFaultKindLogsOneEntryNamingWhereItHappened) {
         {"uncaught", 1, "EProbeError", "Nobody catches this.", "Uncaught"},
         {"raise", 1, "EExternalException", "External exception E0001234.", "RaiseIt"},
         {"overflow", 1, "EStackOverflow", "Stack overflow.", "Recurse"},
+        {"thread-overflow", 0, "EStackOverflow", "Stack overflow.", "RecurseInThread"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
