@@ -108,9 +108,11 @@ bool Filtered(const TReport& r, const TVelkorModuleOptions& options) {
                                [&](const std::string& a) { return SameClass(a, classes[i]); });
         if (!hit) continue;
         std::string msg = i < options.FilterMessages().size() ? options.FilterMessages()[i] : std::string();
-        if (!msg.empty())
+        if (!msg.empty()) {
+            TWaitingForUser waiting;
             MessageBoxA(nullptr, msg.c_str(), options.GetText(0).c_str(),
                         MB_OK | MB_ICONINFORMATION | MB_TOPMOST | MB_TASKMODAL);
+        }
         return true;
     }
     return false;
