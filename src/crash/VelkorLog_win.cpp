@@ -147,8 +147,13 @@ void VelkorLogStop() {
     if (!gActive) return;
     gActive = false;
     // A report in progress may finish first, but a stuck one does not hold up the exit.
-    bool locked = false;
-    for (int i = 0; i < 500 && !(locked = TryEnterCriticalSection(&gDispatchLock)); ++i) Sleep(10);
+    struct TTried {
+        bool Locked = false;
+        ~TTried() {
+            if (Locked) LeaveCriticalSection(&gDispatchLock);
+        }
+    } tried;
+    for (int i = 0; i < 500 && !(tried.Locked = TryEnterCriticalSection(&gDispatchLock)); ++i) Sleep(10);
     if (gVectored) RemoveVectoredExceptionHandler(gVectored);
     gVectored = nullptr;
     SetUnhandledExceptionFilter(reinterpret_cast<LPTOP_LEVEL_EXCEPTION_FILTER>(PreviousFilter()));
@@ -157,5 +162,4 @@ void VelkorLogStop() {
     StopOverflowWatch();
     gHandleExceptionStub = nullptr;
     SetCurrentVelkorLogOptions(nullptr);
-    if (locked) LeaveCriticalSection(&gDispatchLock);
 }
