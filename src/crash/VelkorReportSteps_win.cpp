@@ -1,0 +1,266 @@
+// The steps of one report, run on the report thread while the faulting thread waits:
+// options of the faulting module, filters, call stack, report text, handlers, log.
+#include "crash/VelkorLogInternal_win.h"
+
+#include "crash/VelkorCollect_win.h"
+
+#include <algorithm>
+
+namespace velkor {
+
+std::atomic<int> gCheckpoint{0};
+
+namespace {
+
+std::string Trimmed(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t\r\n"), e = s.find_last_not_of(" \t\r\n");
+    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+}
+
+bool SameClass(const std::string& a, const std::string& b) {
+    std::string x = Trimmed(a), y = Trimmed(b);
+    return x.size() == y.size() &&
+           std::equal(x.begin(), x.end(), y.begin(), [](char p, char q) { return tolower(p) == tolower(q); });
+}
+
+// Calls the handlers of every component (last registered first), then the global one.
+template <class Get, class Call>
+void EachHandler(Get get, Call call) {
+    auto comps = Components();
+    for (auto it = comps.rbegin(); it != comps.rend(); ++it)
+        if (auto& h = get(**it)) call(h);
+}
+
+bool CallAction(TReport& r, TVelkorExceptionRecord& rec, int action) {
+    bool cont = true;
+    if (!HasHandlers()) return cont;
+    CallInThread(r.ThreadId, [&] {
+        EachHandler([](TVelkorLogComponent& c) -> TVelkorActionNotify& { return c.OnActionNotify; },
+                    [&](TVelkorActionNotify& h) { h(rec, action, cont); });
+        if (VelkorActionNotify) VelkorActionNotify(rec, action, cont);
+    });
+    return cont;
+}
+
+bool CallActionError(TReport& r, TVelkorExceptionRecord& rec, int action) {
+    bool retry = false;
+    if (!HasHandlers()) return retry;
+    CallInThread(r.ThreadId, [&] {
+        EachHandler([](TVelkorLogComponent& c) -> TVelkorActionErrorNotify& { return c.OnActionErrorNotify; },
+                    [&](TVelkorActionErrorNotify& h) { h(rec, action, retry); });
+        if (VelkorActionErrorNotify) VelkorActionErrorNotify(rec, action, retry);
+    });
+    return retry;
+}
+
+void SaveLog(TReport& r, TVelkorExceptionRecord& rec, const std::string& text, bool duplicate) {
+    TVelkorModuleOptions& o = *CurrentReportOptions();
+    bool allowed = CallAction(r, rec, atSavingLog);
+    for (;;) {
+        std::string error;
+        bool ok = true;
+        try {
+            TLogFile log(o.LogFileName());
+            if (!duplicate) {
+                log.Add(text, o.MaxLogEntries());
+                if (allowed) ok = log.Save(error);
+            }
+        } catch (const std::exception& x) {
+            ok = false;
+            error = x.what();
+        }
+        if (ok) break;
+        SetLibraryError(eeLogError, "Log", error.empty() ? nullptr : &error, r.Address);
+        if (!CallActionError(r, rec, atSavedLog)) break;
+    }
+    CallAction(r, rec, atSavedLog);
+}
+
+void Restart() {
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    std::string cmd = GetCommandLineA();
+    if (CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, CREATE_NEW_PROCESS_GROUP | NORMAL_PRIORITY_CLASS,
+                       nullptr, gStartFolder.empty() ? nullptr : gStartFolder.c_str(), &si, &pi)) {
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
+}
+
+// The module whose options rule the report: the faulting code's, when it carries debug
+// data, else the library's own, else the executable's.
+TVelkorModuleInfo* ReportingModule(uint32_t address) {
+    TVelkorModuleInfo* m = gModules->ByAddress(address);
+    if (!m || !m->HasDebugData) m = gModules->ByHandle(TVelkorModulesList::LibraryModule());
+    if (!m || !m->HasDebugData) m = gModules->ByHandle(GetModuleHandleA(nullptr));
+    return m;
+}
+
+// Whether a filter names the exception's class; its message (if any) is shown.
+bool Filtered(const TReport& r, const TVelkorModuleOptions& options) {
+    if (!options.FiltersActive()) return false;
+    const auto& classes = options.FilterClasses();
+    for (size_t i = 0; i < classes.size(); ++i) {
+        bool hit = std::any_of(r.Ancestors.begin(), r.Ancestors.end(),
+                               [&](const std::string& a) { return SameClass(a, classes[i]); });
+        if (!hit) continue;
+        std::string msg = i < options.FilterMessages().size() ? options.FilterMessages()[i] : std::string();
+        if (!msg.empty())
+            MessageBoxA(nullptr, msg.c_str(), options.GetText(0).c_str(),
+                        MB_OK | MB_ICONINFORMATION | MB_TOPMOST | MB_TASKMODAL);
+        return true;
+    }
+    return false;
+}
+
+void AppendScan(TVelkorStackList& stack, TVelkorMemory& memory, uint32_t start, uint32_t end) {
+    for (uint32_t a : VelkorScanStack(memory, start, end)) {
+        stack.emplace_back();
+        gModules->Resolve(a, stack.back());
+    }
+}
+
+// The faulting thread's stack (the copy taken at a throw), then where the thread was started.
+TVelkorStackList CallStack(const TReport& r) {
+    TVelkorStackList stack;
+    if (r.Raise && !r.Raise->Stack.empty()) {
+        TCopiedStack memory(r.Raise->Esp, r.Raise->Stack);
+        stack.emplace_back();
+        gModules->Resolve(r.Address, stack.back());
+        AppendScan(stack, memory, r.Raise->Esp, r.Raise->Esp + uint32_t(r.Raise->Stack.size()));
+    } else if (r.Esp && r.StackTop > r.Esp) {
+        stack = gModules->ScanStack(r.Address, r.Esp, r.StackTop);
+    } else if (r.Address) {
+        stack.emplace_back();
+        gModules->Resolve(r.Address, stack.back());
+    }
+    uint32_t esp = 0;
+    std::vector<uint8_t> bytes;
+    if (CreationStackOf(r.ThreadId, esp, bytes)) {
+        TCopiedStack memory(esp, bytes);
+        AppendScan(stack, memory, esp, esp + uint32_t(bytes.size()));
+    }
+    if (stack.size() >= 2 && stack[0].Address == stack[1].Address) stack.erase(stack.begin());
+    if (r.ReturnAddress && !stack.empty()) {
+        uint32_t a = stack[0].Address;
+        if (std::any_of(stack.begin() + 1, stack.end(), [a](const TVelkorDebugInfo& d) { return d.Address == a; }))
+            stack.erase(stack.begin());
+    }
+    return stack;
+}
+
+std::string FileNameOnly(const std::string& path) {
+    size_t sep = path.find_last_of("\\/");
+    return sep == std::string::npos ? path : path.substr(sep + 1);
+}
+
+// Everything the report text shows.
+void FillInfo(TReport& r, const TVelkorStackList& stack) {
+    TVelkorReportInfo& info = r.Info;
+    info.StartDate = gStartDate;
+    info.ExceptionAddress = r.Address;
+    if (TVelkorModuleInfo* em = gModules->ByAddress(r.Address)) info.ExceptionModule = FileNameOnly(em->FileName);
+    info.HasObject = r.HasObject;
+    info.ValidObject = !r.ClassName.empty();
+    info.ExceptionType = r.ClassName;
+    info.ExceptionMessage = r.Message;
+    VelkorCollectSystem(info, *gModules);
+    for (const auto& d : stack) {
+        TVelkorReportStackRow row;
+        row.Kind = d.Kind;
+        row.Address = d.Address;
+        if (d.Module) row.Module = FileNameOnly(d.Module->FileName);
+        row.Unit = d.UnitName;
+        row.Class = d.ClassName;
+        row.Procedure = d.ProcedureName;
+        row.Line = d.Line;
+        info.Stack.push_back(row);
+    }
+    info.Registers = r.Registers;
+    VelkorCollectDump(info, r.Esp, r.Address);
+}
+
+bool IsDuplicate(const TVelkorModuleOptions& options, const TVelkorReportInfo& info) {
+    if (!(options.LogFlags() & 1)) return false;
+    TLogFile log(options.LogFileName());
+    return VelkorIsDuplicate(log.Reports(), info);
+}
+
+// The exception-notify handlers, in the faulting thread; false when one cancelled.
+bool NotifyHandlers(const TReport& r, TVelkorExceptionRecord& rec) {
+    bool handle = true;
+    if (!HasHandlers()) return handle;
+    CallInThread(r.ThreadId, [&] {
+        EachHandler([](TVelkorLogComponent& c) -> TVelkorExceptionNotify& { return c.OnExceptionNotify; },
+                    [&](TVelkorExceptionNotify& h) { h(rec, handle); });
+        if (VelkorExceptionNotify) VelkorExceptionNotify(rec, handle);
+    });
+    return handle;
+}
+
+} // namespace
+
+void ReportSteps(TReport& r) {
+    gCheckpoint = 1;
+    r.Info.ReportDate = VelkorNow();
+    if (r.ReturnAddress && r.Address >= 5) r.Address -= 5;
+
+    gCheckpoint = 2;
+    gModules->DropStale();
+    TVelkorModuleInfo* m = ReportingModule(r.Address);
+    TVelkorModuleOptionsEx options(m ? m->FileName : std::string(), 0);
+    if (m && m->Options) options.Assign(m->Options.get());
+    if (m) options.SetModuleFileName(m->FileName);
+    TCurrentOptionsScope current(options);
+
+    gCheckpoint = 4;
+    if (Filtered(r, options)) {
+        r.Result = 0;
+        return;
+    }
+
+    gCheckpoint = 5;
+    TVelkorStackList stack = CallStack(r);
+
+    gCheckpoint = 6;
+    FillInfo(r, stack);
+    TVelkorExceptionRecord rec;
+    rec.ExceptionObject = r.Cpp;
+    rec.ExceptionClass = r.ClassName;
+    rec.ExceptionMessage = r.Message;
+    rec.ExceptionAddress = r.Address;
+    rec.ThreadID = r.ThreadId;
+    rec.LogText = VelkorReportText(r.Info, options);
+    rec.ModulesList = gModules;
+    rec.CallStack = &stack;
+    rec.CurrentModuleOptions = &options;
+    bool duplicate = IsDuplicate(options, r.Info);
+    if (HasHandlers()) {
+        if (!NotifyHandlers(r, rec)) {
+            r.Result = 1;
+            return;
+        }
+        duplicate = IsDuplicate(options, r.Info);
+    }
+
+    gCheckpoint = 7;
+    ++gReportCount;
+    if (options.ShowDialog()) {
+        // The report dialog is not part of this program yet: the handlers still see
+        // the steps around it.
+        if (CallAction(r, rec, atShowingDialog)) CallAction(r, rec, atShownDialog);
+    }
+
+    gCheckpoint = 8;
+    if (options.SaveLog()) SaveLog(r, rec, rec.LogText, duplicate);
+
+    gCheckpoint = 9;
+    r.Result = 0;
+    if (r.Terminate) {
+        if (options.TerminateRestarts() == 1) Restart();
+        TerminateProcess(GetCurrentProcess(), 1);
+    }
+}
+
+} // namespace velkor
