@@ -20,26 +20,35 @@ work="$(mktemp -d)"
 build="${ZINT_BUILD_DIR:-$root/build/win}"
 cp "$build/app/ProjectZint.exe" "$build/bench/app/MinimalWindow.exe" "$work/"
 cd "$work"
-# One line per run: wall ms, CPU ms (user + system), peak resident KB of the process.
+# One window stays open throughout, so Wine's desktop process (which ends with the last
+# window) is running for every measured run alike.
+wine MinimalWindow.exe stay >/dev/null 2>&1 &
+keeper=$!
+stop_keeper() { kill "$keeper" 2>/dev/null || true; wait "$keeper" 2>/dev/null || true; }
+trap 'stop_keeper; [ -n "${ZINT_XVFB_PID:-}" ] && zint_stop_xvfb' EXIT
+# Runs the two programs in turn, so a busy machine slows both alike; one line per run in
+# <name>.txt: wall ms, CPU ms (user + system), peak resident KB of the process.
 measure_runs() {
-  local out="$1"; shift
-  : >"$out"
-  for _ in $(seq "$runs"); do
-    local s e
-    s=$(date +%s%N)
-    ZINT_EXIT_AFTER_FIRST_PAINT=1 /usr/bin/time -f '%U %S %M' -o "$work/time.txt" wine "$@" >/dev/null 2>&1
-    e=$(date +%s%N)
-    read -r u sy m <"$work/time.txt"
-    awk -v w=$(( (e - s) / 1000000 )) -v u="$u" -v s="$sy" -v m="$m" \
-      'BEGIN {printf "%d %d %d\n", w, (u + s) * 1000, m}' >>"$out"
-  done
+  ZINT_EXIT_AFTER_FIRST_PAINT=1 python3 - "$1" "$work" MinimalWindow ProjectZint <<'PY'
+import os, subprocess, sys, time
+runs, folder, names = int(sys.argv[1]), sys.argv[2], sys.argv[3:]
+out = {n: open(os.path.join(folder, n + '.txt'), 'w') for n in names}
+for _ in range(runs):
+    for n in names:
+        start = time.perf_counter()
+        p = subprocess.Popen(['wine', n + '.exe'], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        _, _, usage = os.wait4(p.pid, 0)
+        wall = (time.perf_counter() - start) * 1000
+        out[n].write('%.1f %.1f %d\n' % (wall, (usage.ru_utime + usage.ru_stime) * 1000, usage.ru_maxrss))
+PY
 }
 median() {  # column $2 of file $1
-  awk -v c="$2" '{print $c}' "$1" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'
+  awk -v c="$2" '{print $c}' "$1" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'
 }
-measure_runs "$work/warm.txt" MinimalWindow.exe  # warm the prefix
-measure_runs "$work/ref.txt" MinimalWindow.exe
-measure_runs "$work/app.txt" ProjectZint.exe
+measure_runs 2  # warm the prefix and the desktop
+measure_runs "$runs"
+mv "$work/MinimalWindow.txt" "$work/ref.txt"
+mv "$work/ProjectZint.txt" "$work/app.txt"
 printf '%-16s %8s %8s %10s\n' "(median of $runs)" "wall ms" "CPU ms" "peak KB"
 for k in ref app; do
   name=$([ $k = ref ] && echo "minimal window" || echo "ProjectZint")
