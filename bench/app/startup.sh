@@ -25,7 +25,7 @@ cd "$work"
 wine MinimalWindow.exe stay >/dev/null 2>&1 &
 keeper=$!
 stop_keeper() { kill "$keeper" 2>/dev/null || true; wait "$keeper" 2>/dev/null || true; }
-trap 'stop_keeper; [ -n "${ZINT_XVFB_PID:-}" ] && zint_stop_xvfb' EXIT
+trap 'stop_keeper; if [ -n "${ZINT_XVFB_PID:-}" ]; then zint_stop_xvfb; fi' EXIT
 # Runs the two programs in turn, so a busy machine slows both alike; one line per run in
 # <name>.txt: wall ms, CPU ms (user + system), peak resident KB of the process.
 measure_runs() {
