@@ -128,7 +128,6 @@ void VelkorCollectSystem(TVelkorReportInfo& info, TVelkorModulesList& modules) {
     }
     info.OsLanguage = Language();
 
-    modules.Refresh();
     for (size_t i = 0; i < modules.Count(); ++i) {
         TVelkorModuleInfo* m = modules.Item(i);
         if (m->Kind == mkUnknown) m = modules.ByHandle(m->Handle); // read the light record in full
@@ -158,10 +157,11 @@ void VelkorCollectWindows(TVelkorReportInfo& info) {
         info.ControlText.assign(info.ControlText.size(), '*');
 }
 
-void VelkorCollectDump(TVelkorReportInfo& info, uint32_t stackPointer, uint32_t codeAddress) {
+void VelkorCollectDump(TVelkorReportInfo& info, uint32_t stackPointer, uint32_t codeAddress, TVelkorMemory* memory) {
+    TVelkorSafeMemory live;
+    TVelkorMemory& m = memory ? *memory : live;
     info.DumpStack = stackPointer;
     info.DumpCode = codeAddress;
-    info.DumpValid = stackPointer && codeAddress &&
-                     VelkorSafeRead(reinterpret_cast<const void*>(uintptr_t(stackPointer)), info.StackBytes, 64) &&
-                     VelkorSafeRead(reinterpret_cast<const void*>(uintptr_t(codeAddress)), info.CodeBytes, 256);
+    info.DumpValid = stackPointer && codeAddress && m.Read(stackPointer, info.StackBytes, 64) &&
+                     m.Read(codeAddress, info.CodeBytes, 256);
 }

@@ -96,6 +96,9 @@ struct TVelkorNameEntry {
 // "ns::TClass::Method(int) const" -> "ns::TClass.Method", "Run()" -> "Run". Parameter
 // lists, return types and clone suffixes are dropped; a "." left in a part becomes "_".
 std::string VelkorEntryName(const std::string& demangled);
+// The C++ name of a symbol ("_Z3Runv" -> "Run()"), also of a stdcall routine, whose
+// symbol ends in "@" and the size of its arguments; other names come back unchanged.
+std::string VelkorDemangle(const std::string& symbol);
 
 std::vector<uint8_t> MakeVelkorDebugData(const std::vector<TVelkorNameEntry>& names,
                                          const std::vector<TVelkorUnitSource>& units);

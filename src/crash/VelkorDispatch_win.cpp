@@ -13,6 +13,9 @@ namespace velkor {
 namespace {
 
 thread_local bool tBusy = false;
+std::atomic<LONG> gProgress{0};
+std::atomic<LONG> gWaitingForUser{0};
+std::atomic<DWORD> gStallLimit{20000};
 TVelkorModuleOptionsEx* gCurrentOptions = nullptr; // the set of the report in progress
 
 // ---------------------------------------------------------------------------------------
@@ -24,14 +27,15 @@ struct TPosted {
 };
 TPosted* gPosted = nullptr;
 
-void RunPosted() {
+// Whether there was a call to run.
+bool RunPosted() {
     TPosted* p;
     {
         TLockGuard lock(gListLock);
         p = gPosted;
         gPosted = nullptr;
     }
-    if (!p) return;
+    if (!p) return false;
     try {
         (*p->Call)();
     } catch (...) {
@@ -39,6 +43,7 @@ void RunPosted() {
     }
     TLockGuard lock(gListLock);
     p->Done = true;
+    return true;
 }
 
 const char* ErrorCodeName(TVelkorLogErrorCode c) {
@@ -184,11 +189,19 @@ TCurrentOptionsScope::TCurrentOptionsScope(TVelkorModuleOptionsEx& options) : FP
 
 TCurrentOptionsScope::~TCurrentOptionsScope() { gCurrentOptions = FPrevious; }
 
-// `limitMs` bounds the wait for an OS fault: the faulting thread may hold a lock the
-// report needs (the heap's, after a fault inside the allocator). Then the report is
-// given up (DispatchTimedOut) and the caller must end the process, since the report
-// thread still uses the faulting thread's stack.
-int Dispatch(TReport& r, DWORD limitMs) {
+DWORD StallLimit() { return gStallLimit; }
+
+void ReportProgress() { ++gProgress; }
+
+TWaitingForUser::TWaitingForUser() { ++gWaitingForUser; }
+TWaitingForUser::~TWaitingForUser() { --gWaitingForUser; }
+
+// `stallLimitMs` bounds the wait for an OS fault: the faulting thread may hold a lock the
+// report needs (the heap's, after a fault inside the allocator). A report that moves on,
+// waits for the user in a dialog or runs a handler in this thread is never stalled; one
+// that makes no progress for that long is given up (DispatchTimedOut) and the caller
+// must end the process, since the report thread still uses the faulting thread's stack.
+int Dispatch(TReport& r, DWORD stallLimitMs) {
     TLockGuard lock(gDispatchLock);
     if (tBusy) return 1; // a fault inside this thread's own report
     TBusyScope busy;
@@ -204,11 +217,18 @@ int Dispatch(TReport& r, DWORD limitMs) {
     VelkorExcludeThread(tid, true);
     RealResumeThread()(th);
     bool mainThread = GetCurrentThreadId() == gMainThreadId;
-    DWORD started = GetTickCount();
+    LONG seen = gProgress;
+    DWORD since = GetTickCount();
     while (WaitForSingleObject(th, 0) == WAIT_TIMEOUT) {
-        if (limitMs != INFINITE && GetTickCount() - started > limitMs) return DispatchTimedOut;
         if (mainThread) PumpRedrawMessages();
-        RunPosted();
+        bool ranHandler = RunPosted();
+        LONG now = gProgress;
+        if (ranHandler || now != seen || gWaitingForUser > 0) {
+            seen = now;
+            since = GetTickCount();
+        } else if (stallLimitMs != INFINITE && GetTickCount() - since > stallLimitMs) {
+            return DispatchTimedOut;
+        }
         Sleep(10);
     }
     CloseHandle(th);
@@ -217,3 +237,5 @@ int Dispatch(TReport& r, DWORD limitMs) {
 }
 
 } // namespace velkor
+
+void VelkorSetReportStallLimit(DWORD ms) { velkor::gStallLimit = ms; }

@@ -221,12 +221,14 @@ int ReportCpp(const std::exception_ptr& e, void* address) {
             r.ReturnAddress = true;
             r.Registers = tRaise->Registers;
             r.Esp = tRaise->Esp;
+            r.Ebp = tRaise->Ebp;
             r.StackTop = tRaise->StackTop;
         } else {
             // Not seen when thrown: the best we have is where we are now.
             r.Address = uint32_t(uintptr_t(address ? address : __builtin_return_address(0)));
             r.ReturnAddress = !address;
             r.Esp = uint32_t(uintptr_t(__builtin_frame_address(0)));
+            r.Ebp = r.Esp;
             r.StackTop = StackTop();
         }
     } catch (...) {
@@ -262,6 +264,88 @@ void WINAPI HookRaiseException(DWORD code, DWORD flags, DWORD count, const ULONG
     reinterpret_cast<TRaiseException>(gRealRaiseException ? gRealRaiseException : reinterpret_cast<void*>(&RaiseException))(code, flags, count, args);
 }
 
+// ---------------------------------------------------------------------------------------
+// Stack overflow. The overflowed thread has a few kilobytes of stack left, too little
+// for its own last-chance handling, let alone a report. Its vectored handler only hands
+// the fault to a thread made for it at start-up and waits; that thread makes the report
+// and then ends the overflowed thread (the process for the main thread).
+
+struct TOverflow {
+    HANDLE Wake = nullptr;    // set by an overflowed thread (or at shutdown)
+    HANDLE Thread = nullptr;  // the watcher
+    DWORD ThreadId = 0;
+    volatile LONG Taken = 0;  // one overflow is reported; later ones wait for the end
+    std::atomic<bool> Stop{false};
+    TOsSlot* Slot = nullptr;
+    DWORD FaultingId = 0;
+    HANDLE Faulting = nullptr;
+    uint32_t StackTop = 0;
+};
+TOverflow gOverflow;
+
+// Runs on the overflowed thread: no allocation, little stack, never returns.
+void HandOverOverflow(TOsSlot& slot, const CONTEXT& context) {
+    if (!gOverflow.Thread || IsExcluded(GetCurrentThreadId())) return;
+    if (InterlockedCompareExchange(&gOverflow.Taken, 1, 0) != 0) {
+        for (;;) Sleep(INFINITE); // the first overflow's report ends the process or this thread
+    }
+    slot.Context = context;
+    slot.Code = EXCEPTION_STACK_OVERFLOW;
+    slot.Address = context.Eip;
+    gOverflow.Slot = &slot;
+    gOverflow.FaultingId = GetCurrentThreadId();
+    gOverflow.StackTop = StackTop();
+    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &gOverflow.Faulting,
+                    THREAD_TERMINATE | SYNCHRONIZE, FALSE, 0);
+    SetEvent(gOverflow.Wake);
+    for (;;) Sleep(INFINITE);
+}
+
+DWORD WINAPI OverflowWatcher(LPVOID) {
+    WaitForSingleObject(gOverflow.Wake, INFINITE);
+    if (gOverflow.Stop || !gOverflow.Slot) return 0;
+    const TOsSlot& slot = *gOverflow.Slot;
+    {
+        TReport r;
+        try {
+            EXCEPTION_RECORD rec{};
+            rec.ExceptionCode = slot.Code;
+            rec.ExceptionAddress = reinterpret_cast<void*>(uintptr_t(slot.Address));
+            DescribeOs(r, rec);
+            RegistersFrom(slot.Context, r.Registers);
+            r.Esp = slot.Context.Esp;
+            r.Ebp = slot.Context.Ebp;
+            r.StackTop = gOverflow.StackTop;
+            // The overflowed thread cannot run handlers: this thread stands in for it.
+            Dispatch(r, StallLimit());
+        } catch (...) {
+        }
+    }
+    if (gOverflow.FaultingId == gMainThreadId || !gOverflow.Faulting) TerminateProcess(GetCurrentProcess(), 1);
+    TerminateThread(gOverflow.Faulting, 1);
+    WaitForSingleObject(gOverflow.Faulting, 5000);
+    CloseHandle(gOverflow.Faulting);
+    ForgetThreadState(gOverflow.FaultingId);
+    return 0;
+}
+
+void StartOverflowWatch() {
+    gOverflow.Wake = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    if (!gOverflow.Wake) return;
+    gOverflow.Thread = RealCreateThread()(nullptr, 0, &OverflowWatcher, nullptr, 0, &gOverflow.ThreadId);
+    if (gOverflow.Thread) VelkorExcludeThread(gOverflow.ThreadId, true);
+}
+
+void StopOverflowWatch() {
+    if (!gOverflow.Thread) return;
+    gOverflow.Stop = true;
+    SetEvent(gOverflow.Wake);
+    WaitForSingleObject(gOverflow.Thread, 5000);
+    CloseHandle(gOverflow.Thread);
+    gOverflow.Thread = nullptr;
+    VelkorExcludeThread(gOverflow.ThreadId, false);
+}
+
 // Keeps the context of the latest OS exception of each thread. Runs with the faulting
 // thread in any state: it only copies into a fixed table.
 LONG CALLBACK VectoredHandler(EXCEPTION_POINTERS* p) {
@@ -269,7 +353,9 @@ LONG CALLBACK VectoredHandler(EXCEPTION_POINTERS* p) {
     DWORD code = p->ExceptionRecord->ExceptionCode;
     // Debug output and thread naming are no faults.
     if (code == 0x40010006u || code == 0x4001000Au || code == 0x406D1388u) return EXCEPTION_CONTINUE_SEARCH;
-    if (TOsSlot* s = OsSlot(true)) {
+    TOsSlot* s = OsSlot(true);
+    if (code == EXCEPTION_STACK_OVERFLOW && s && p->ContextRecord) HandOverOverflow(*s, *p->ContextRecord);
+    if (s) {
         if (p->ContextRecord) s->Context = *p->ContextRecord;
         s->Code = code;
         s->Address = uint32_t(uintptr_t(p->ExceptionRecord->ExceptionAddress));
@@ -281,8 +367,6 @@ LONG CALLBACK VectoredHandler(EXCEPTION_POINTERS* p) {
     }
     return EXCEPTION_CONTINUE_SEARCH;
 }
-
-constexpr DWORD OsFaultReportLimitMs = 20000;
 
 // The last chance of an OS exception (or an explicit RaiseException nobody caught).
 LONG WINAPI UnhandledFilter(EXCEPTION_POINTERS* p) {
@@ -300,18 +384,20 @@ LONG WINAPI UnhandledFilter(EXCEPTION_POINTERS* p) {
         if (c) {
             RegistersFrom(*c, r.Registers);
             r.Esp = c->Esp;
+            r.Ebp = c->Ebp;
         }
         // An explicit raise: report the call in the program rather than the system
         // routine that raised it.
         if (slot && slot->FaultRaiseEsp && slot->Code == r.OsCode && slot->Address == r.Address) {
             r.Esp = slot->FaultRaiseEsp;
+            r.Ebp = 0; // the chain is found again from the raise call
             r.Address = slot->FaultRaiseReturn;
             r.ReturnAddress = true;
         }
         r.StackTop = StackTop();
     } catch (...) {
     }
-    if (Dispatch(r, OsFaultReportLimitMs) == DispatchTimedOut) TerminateProcess(GetCurrentProcess(), 1);
+    if (Dispatch(r, StallLimit()) == DispatchTimedOut) TerminateProcess(GetCurrentProcess(), 1);
     SetLastError(lastError);
     // The thread cannot go on from here: end it (the whole process for the main thread).
     DWORD me = GetCurrentThreadId();
@@ -348,6 +434,7 @@ extern "C" void __attribute__((noreturn, noinline)) __wrap___cxa_throw(void* obj
             d.Object = object;
             d.Address = frame[1];                      // return address into the thrower
             d.Esp = uint32_t(uintptr_t(frame + 2));    // the thrower's stack after the call
+            d.Ebp = frame[0];                          // the thrower's frame
             d.StackTop = StackTop();
             CONTEXT c{};
             c.ContextFlags = CONTEXT_FULL;

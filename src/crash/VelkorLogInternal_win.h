@@ -95,6 +95,7 @@ struct TRaiseData {
     uint32_t Address = 0; // return address of the throw call
     uint32_t Esp = 0;
     uint32_t StackTop = 0;
+    uint32_t Ebp = 0;     // the thrower's frame, where the frame chain begins
     TVelkorReportRegisters Registers;
     std::vector<uint8_t> Stack; // copy of [Esp, Esp + size)
 };
@@ -133,19 +134,17 @@ struct TReport {
     const TRaiseData* Raise = nullptr; // copied stack of a C++ throw
     DWORD ThreadId = 0;
     TVelkorReportInfo Info; // windows part filled in the faulting thread
-    // Progress, watched by the waiting thread: see Dispatch.
-    std::atomic<LONG> Progress{0};
-    std::atomic<bool> WaitingForUser{false};
     // Result
     int Result = 1;
     bool Terminate = false;
+    bool Copy = false; // the user asked for the report on the clipboard
 };
 
 // ---- thread wrapping ----
 
 bool IsExcluded(DWORD id);
 // The creation stack of a registered thread; false when it has none.
-bool CreationStackOf(DWORD id, uint32_t& esp, std::vector<uint8_t>& bytes);
+bool CreationStackOf(DWORD id, uint32_t& esp, uint32_t& ebp, std::vector<uint8_t>& bytes);
 void ReleaseThreadRecord(DWORD id);
 void PruneEndedThreads();
 size_t ThreadRecordCount();
@@ -155,6 +154,9 @@ DWORD WINAPI HookResumeThread(HANDLE thread);
 void WINAPI HookExitThread(DWORD code);
 // Room the system keeps for handlers when the thread's stack overflows.
 void GuaranteeStack();
+// The thread that reports stack overflows.
+void StartOverflowWatch();
+void StopOverflowWatch();
 
 // ---- interception ----
 
@@ -174,8 +176,20 @@ void* PreviousFilter();
 
 constexpr int DispatchTimedOut = -1;
 // One report of the exception described by `r`; 0 handled, 1 not handled.
-// `stallLimitMs` bounds how long the report may make no progress (see Dispatch).
+// `stallLimitMs` bounds how long the report may go without progress (see Dispatch).
 int Dispatch(TReport& r, DWORD stallLimitMs = INFINITE);
+// How long an OS fault's report may stall before the program is ended.
+DWORD StallLimit();
+// The report thread tells the waiting thread that it moves on.
+void ReportProgress();
+// While it lasts, the report waits for the user (a dialog): no stall.
+class TWaitingForUser {
+public:
+    TWaitingForUser();
+    ~TWaitingForUser();
+    TWaitingForUser(const TWaitingForUser&) = delete;
+    TWaitingForUser& operator=(const TWaitingForUser&) = delete;
+};
 void SetLibraryError(TVelkorLogErrorCode code, const std::string& word, const std::string* exceptionMessage,
                      uint32_t address);
 // Runs `call` in thread `faulting` (which is waiting in Dispatch) or right here.

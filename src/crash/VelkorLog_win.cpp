@@ -113,9 +113,12 @@ bool VelkorLogStart() {
     }
     if (!gOwnModule || !gOwnModule->HasDebugData) return false;
     gMainThreadId = GetCurrentThreadId();
+    // A stack overflow of the main thread leaves its handlers room to hand the report on.
+    GuaranteeStack();
     gStartDate = VelkorNow();
     SetCurrentVelkorLogOptions(gOwnModule->Options.get());
 
+    StartOverflowWatch();
     gVectored = AddVectoredExceptionHandler(1, &VectoredHandler);
     SetPreviousFilter(reinterpret_cast<void*>(SetUnhandledExceptionFilter(&UnhandledFilter)));
     gPrevTerminate = std::set_terminate(&TerminateHandler);
@@ -152,6 +155,7 @@ void VelkorLogStop() {
     SetUnhandledExceptionFilter(reinterpret_cast<LPTOP_LEVEL_EXCEPTION_FILTER>(PreviousFilter()));
     std::set_terminate(gPrevTerminate);
     VelkorUnhookAll();
+    StopOverflowWatch();
     gHandleExceptionStub = nullptr;
     SetCurrentVelkorLogOptions(nullptr);
     if (locked) LeaveCriticalSection(&gDispatchLock);

@@ -74,6 +74,11 @@ int ExceptionManager(const std::exception_ptr& e, void* address);
 // Threads that are never reported (the reporter's own, and any the program names).
 void VelkorExcludeThread(DWORD threadId, bool exclude);
 
+// How long the report of an OS fault may make no progress before the program is ended
+// (the faulting thread may hold a lock the report needs). Time spent in a report dialog
+// or in handlers does not count. Default 20 s.
+void VelkorSetReportStallLimit(DWORD ms);
+
 // Reports made so far in this process; the last library error.
 int VelkorReportCount();
 TVelkorLogErrorCode VelkorLastError(std::string* message = nullptr);

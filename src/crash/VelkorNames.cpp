@@ -1,7 +1,10 @@
 // Names of routines: C++ names as line-table entries carry them, and exported names.
 #include "crash/VelkorDebugData.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
 
 // ---- names of C++ routines ----
 
@@ -120,4 +123,35 @@ bool VelkorParseExportName(const std::string& name, TVelkorDebugInfo& info) {
     FixProcedure(info.ProcedureName);
     info.Kind = dikProcedure;
     return true;
+}
+
+// ---- symbol names ----
+
+std::string VelkorDemangle(const std::string& symbol) {
+    // A stdcall (or fastcall, "@" first) routine's symbol carries the size of its
+    // arguments ("@16"), which is no part of its name: the demangler rejects a C++ name
+    // while it is there.
+    std::string name = symbol;
+    size_t at = name.rfind('@');
+    if (at != std::string::npos && at > 0 && at + 1 < name.size() &&
+        std::all_of(name.begin() + std::ptrdiff_t(at) + 1, name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        name.resize(at);
+        if (name.size() > 1 && name[0] == '@') name.erase(0, 1);
+    }
+    auto tryDemangle = [](const std::string& m, std::string& out) {
+        int status = 0;
+        char* d = abi::__cxa_demangle(m.c_str(), nullptr, nullptr, &status);
+        if (status != 0 || !d) {
+            std::free(d);
+            return false;
+        }
+        out = d;
+        std::free(d);
+        return true;
+    };
+    std::string out;
+    if (name.rfind("_Z", 0) == 0 && tryDemangle(name, out)) return out;
+    if (name.rfind("__Z", 0) == 0 && tryDemangle(name.substr(1), out)) return out;
+    if (name.rfind("Z", 0) == 0 && tryDemangle("_" + name, out)) return out;
+    return name;
 }

@@ -333,21 +333,31 @@ bool VelkorIsDuplicate(const std::vector<std::string>& reports, const TVelkorRep
     return false;
 }
 
-TLogFile::TLogFile(const std::string& fileName) : FFileName(fileName) {
+TLogFile::TLogFile(const std::string& fileName, size_t maxSize) : FFileName(fileName) {
     FILE* f = std::fopen(fileName.c_str(), "rb");
     if (!f) return;
     FExisted = true;
+    // A log larger than we read keeps its newest reports: only its tail is read, from the
+    // first report that begins inside it. The next save then writes the trimmed log.
+    bool tail = false;
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        long size = std::ftell(f);
+        tail = size < 0 || uint64_t(size) > maxSize;
+        if (!tail || std::fseek(f, -long(maxSize), SEEK_END) != 0) std::fseek(f, 0, SEEK_SET);
+    }
     std::string text;
     char buf[65536];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-        if (text.size() + n > MaxFileSize) {
-            text.clear();
-            break;
-        }
+    while (text.size() < maxSize && (n = std::fread(buf, 1, std::min(sizeof buf, maxSize - text.size()), f)) > 0)
         text.append(buf, n);
-    }
     std::fclose(f);
+    if (tail) {
+        static const std::string end = "\r\n\r\n\r\n\r\n";
+        size_t e = text.find(end);
+        size_t from = e == std::string::npos ? text.size() : e + end.size();
+        if (text.compare(from, 2, CRLF) == 0) from += 2;
+        text.erase(0, from);
+    }
     FReports = Parse(text);
 }
 

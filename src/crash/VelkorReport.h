@@ -109,10 +109,10 @@ bool VelkorIsDuplicate(const std::vector<std::string>& reports, const TVelkorRep
 // The log file: stored reports, one string each.
 class TLogFile {
 public:
-    // Files larger than this are not read (their reports count as none).
+    // Of a larger file only the reports that end in its last MaxFileSize bytes are read.
     static constexpr size_t MaxFileSize = 64u << 20;
 
-    explicit TLogFile(const std::string& fileName);
+    explicit TLogFile(const std::string& fileName, size_t maxSize = MaxFileSize);
     const std::string& FileName() const { return FFileName; }
     bool Existed() const { return FExisted; }
     std::vector<std::string>& Reports() { return FReports; }

@@ -3,6 +3,8 @@
 #include "crash/VelkorLogInternal_win.h"
 
 #include "crash/VelkorCollect_win.h"
+#include "crash/VelkorDialog_win.h"
+#include "crash/VelkorSafeRead_win.h"
 
 #include <algorithm>
 
@@ -114,32 +116,49 @@ bool Filtered(const TReport& r, const TVelkorModuleOptions& options) {
     return false;
 }
 
-void AppendScan(TVelkorStackList& stack, TVelkorMemory& memory, uint32_t start, uint32_t end) {
-    for (uint32_t a : VelkorScanStack(memory, start, end)) {
+// Whether `target` starts the routine `address` lies in, as far as names tell.
+bool SameRoutine(uint32_t target, uint32_t address) {
+    if (target > address) return false;
+    TVelkorDebugInfo t, a;
+    gModules->Resolve(target, t);
+    gModules->Resolve(address, a);
+    return t.Kind >= 2 && t.Module && t.Module == a.Module && t.UnitName == a.UnitName &&
+           t.ClassName == a.ClassName && t.ProcedureName == a.ProcedureName;
+}
+
+void AppendScan(TVelkorStackList& stack, TVelkorMemory& memory, uint32_t start, uint32_t end, uint32_t frame,
+                uint32_t innermost) {
+    auto same = [](uint32_t target, uint32_t address) {
+        ReportProgress();
+        return SameRoutine(target, address);
+    };
+    for (uint32_t a : VelkorValidStack(memory, start, end, frame, innermost, same)) {
         stack.emplace_back();
         gModules->Resolve(a, stack.back());
+        ReportProgress();
     }
 }
 
 // The faulting thread's stack (the copy taken at a throw), then where the thread was started.
 TVelkorStackList CallStack(const TReport& r) {
     TVelkorStackList stack;
-    if (r.Raise && !r.Raise->Stack.empty()) {
-        TCopiedStack memory(r.Raise->Esp, r.Raise->Stack);
-        stack.emplace_back();
-        gModules->Resolve(r.Address, stack.back());
-        AppendScan(stack, memory, r.Raise->Esp, r.Raise->Esp + uint32_t(r.Raise->Stack.size()));
-    } else if (r.Esp && r.StackTop > r.Esp) {
-        stack = gModules->ScanStack(r.Address, r.Esp, r.StackTop);
-    } else if (r.Address) {
+    if (r.Address) {
         stack.emplace_back();
         gModules->Resolve(r.Address, stack.back());
     }
-    uint32_t esp = 0;
+    if (r.Raise && !r.Raise->Stack.empty()) {
+        TCopiedStack memory(r.Raise->Esp, r.Raise->Stack);
+        AppendScan(stack, memory, r.Raise->Esp, r.Raise->Esp + uint32_t(r.Raise->Stack.size()), r.Raise->Ebp,
+                   r.Address);
+    } else if (r.Esp && r.StackTop > r.Esp) {
+        TVelkorSafeMemory memory;
+        AppendScan(stack, memory, r.Esp, r.StackTop, r.Ebp, r.Address);
+    }
+    uint32_t esp = 0, ebp = 0;
     std::vector<uint8_t> bytes;
-    if (CreationStackOf(r.ThreadId, esp, bytes)) {
+    if (CreationStackOf(r.ThreadId, esp, ebp, bytes)) {
         TCopiedStack memory(esp, bytes);
-        AppendScan(stack, memory, esp, esp + uint32_t(bytes.size()));
+        AppendScan(stack, memory, esp, esp + uint32_t(bytes.size()), ebp, 0);
     }
     if (stack.size() >= 2 && stack[0].Address == stack[1].Address) stack.erase(stack.begin());
     if (r.ReturnAddress && !stack.empty()) {
@@ -178,7 +197,14 @@ void FillInfo(TReport& r, const TVelkorStackList& stack) {
         info.Stack.push_back(row);
     }
     info.Registers = r.Registers;
-    VelkorCollectDump(info, r.Esp, r.Address);
+    // The stack of a C++ exception has been reused by its handlers since it was thrown:
+    // the dump shows the copy taken at the throw.
+    if (r.Raise && !r.Raise->Stack.empty()) {
+        TCopiedStack memory(r.Raise->Esp, r.Raise->Stack);
+        VelkorCollectDump(info, r.Esp, r.Address, &memory);
+    } else {
+        VelkorCollectDump(info, r.Esp, r.Address);
+    }
 }
 
 bool IsDuplicate(const TVelkorModuleOptions& options, const TVelkorReportInfo& info) {
@@ -199,31 +225,87 @@ bool NotifyHandlers(const TReport& r, TVelkorExceptionRecord& rec) {
     return handle;
 }
 
+// The report as the program's kind shows it: a dialog, the console or a web page.
+void Present(TReport& r, TVelkorExceptionRecord& rec, const TVelkorModuleOptions& options, const TVelkorAppInfo& app,
+             const std::string& message, bool sendShown) {
+    std::string error;
+    switch (app.Kind) {
+    case TVelkorAppKind::Console:
+        if (!VelkorConsolePresent(options, rec.LogText)) SetLibraryError(eeShowError, "Console", nullptr, r.Address);
+        return;
+    case TVelkorAppKind::Cgi:
+    case TVelkorAppKind::WinCgi:
+        if (!VelkorWebPresent(app, options, rec.LogText, error)) SetLibraryError(eeShowError, error, nullptr, r.Address);
+        return;
+    case TVelkorAppKind::Window:
+        break;
+    }
+    TVelkorDialogData d;
+    d.Options = &options;
+    d.Message = message;
+    d.General = VelkorGeneralPart(r.Info, options);
+    d.Processor = VelkorProcessorPart(r.Info, options);
+    d.Stack = r.Info.Stack;
+    d.Modules = r.Info.Modules;
+    d.SendShown = sendShown;
+    d.ScreenshotShown = sendShown && options.AttachScreenshot();
+    d.Send = options.SendMode() != 0;
+    d.Screenshot = options.AttachScreenshot() != 0;
+    d.TerminateShown = options.TerminateButtonShown() && gReportCount > options.TerminateAfter();
+    HWND foreground = GetForegroundWindow();
+    MessageBeep(MB_ICONHAND);
+    TWaitingForUser waiting;
+    for (;;) {
+        d.Terminate = false;
+        if (!VelkorShowExceptionDialog(d)) {
+            MessageBoxA(nullptr, message.c_str(), options.GetText(2).c_str(),
+                        MB_OK | MB_ICONERROR | MB_TOPMOST | MB_TASKMODAL);
+            std::string why = "Cannot show the DialogBox window.";
+            SetLibraryError(eeShowError, "GUI", &why, r.Address);
+            break;
+        }
+        // A handler may refuse the request to end; then the dialog comes back.
+        if (d.Terminate && HasHandlers() && !CallAction(r, rec, atTerminate)) continue;
+        break;
+    }
+    if (foreground) SetForegroundWindow(foreground);
+    r.Terminate = d.Terminate;
+    r.Copy = d.Copy;
+}
+
+void Checkpoint(int n) {
+    gCheckpoint = n;
+    ReportProgress();
+}
+
 } // namespace
 
 void ReportSteps(TReport& r) {
-    gCheckpoint = 1;
+    Checkpoint(1);
     r.Info.ReportDate = VelkorNow();
     if (r.ReturnAddress && r.Address >= 5) r.Address -= 5;
 
-    gCheckpoint = 2;
+    Checkpoint(2);
     gModules->DropStale();
+    // Once per report and before anything is resolved: a refresh drops records of
+    // unloaded modules, and resolved call-stack entries point at records.
+    gModules->Refresh();
     TVelkorModuleInfo* m = ReportingModule(r.Address);
     TVelkorModuleOptionsEx options(m ? m->FileName : std::string(), 0);
     if (m && m->Options) options.Assign(m->Options.get());
     if (m) options.SetModuleFileName(m->FileName);
     TCurrentOptionsScope current(options);
 
-    gCheckpoint = 4;
+    Checkpoint(4);
     if (Filtered(r, options)) {
         r.Result = 0;
         return;
     }
 
-    gCheckpoint = 5;
+    Checkpoint(5);
     TVelkorStackList stack = CallStack(r);
 
-    gCheckpoint = 6;
+    Checkpoint(6);
     FillInfo(r, stack);
     TVelkorExceptionRecord rec;
     rec.ExceptionObject = r.Cpp;
@@ -244,18 +326,34 @@ void ReportSteps(TReport& r) {
         duplicate = IsDuplicate(options, r.Info);
     }
 
-    gCheckpoint = 7;
+    Checkpoint(7);
     ++gReportCount;
+    TVelkorAppInfo app = VelkorApplicationKind();
+    std::string message = VelkorDialogMessage(r.Message);
+    bool sendShown = options.SendMode() != 0 && !duplicate;
     if (options.ShowDialog()) {
-        // The report dialog is not part of this program yet: the handlers still see
-        // the steps around it.
-        if (CallAction(r, rec, atShowingDialog)) CallAction(r, rec, atShownDialog);
+        if (CallAction(r, rec, atShowingDialog)) {
+            Present(r, rec, options, app, message, sendShown);
+            CallAction(r, rec, atShownDialog);
+        }
+    } else if (app.Kind == TVelkorAppKind::Cgi || app.Kind == TVelkorAppKind::WinCgi) {
+        std::string error;
+        if (!VelkorWebPresent(app, options, message, error)) SetLibraryError(eeShowError, error, nullptr, r.Address);
     }
 
-    gCheckpoint = 8;
+    Checkpoint(8);
+    std::string description;
+    if ((options.LogFlags() & 2) && app.Kind == TVelkorAppKind::Window && !duplicate &&
+        (options.SendMode() != 0 || options.SaveLog())) {
+        TWaitingForUser waiting;
+        description = VelkorAskDescription(options);
+    }
+    if (!description.empty())
+        rec.LogText += "\r\n" + options.GetText(59) + ":\r\n" + std::string(40, '-') + "\r\n" + description;
     if (options.SaveLog()) SaveLog(r, rec, rec.LogText, duplicate);
+    if (r.Copy && !VelkorCopyToClipboard(rec.LogText)) SetLibraryError(eeShowError, "Clipboard", nullptr, r.Address);
 
-    gCheckpoint = 9;
+    Checkpoint(9);
     r.Result = 0;
     if (r.Terminate) {
         if (options.TerminateRestarts() == 1) Restart();

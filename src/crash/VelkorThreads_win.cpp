@@ -19,6 +19,7 @@ struct TThreadRecord {
     LPVOID Parameter = nullptr;
     // The creating (or resuming) thread's stack when the thread was started.
     uint32_t CreationEsp = 0;
+    uint32_t CreationEbp = 0; // where its frame chain begins
     std::vector<uint8_t> CreationStack;
 };
 std::vector<TThreadRecord*> gThreads;
@@ -30,9 +31,10 @@ constexpr ULONG StackGuarantee = 32 * 1024;
 
 // Copies the calling thread's stack from its current stack pointer up; on failure
 // (out of memory, unreadable stack) the copy is empty.
-void CopyOwnStack(uint32_t& esp, std::vector<uint8_t>& bytes) noexcept {
+__attribute__((noinline)) void CopyOwnStack(uint32_t& esp, uint32_t& ebp, std::vector<uint8_t>& bytes) noexcept {
     uint32_t sp;
     __asm__ volatile("movl %%esp, %0" : "=r"(sp));
+    ebp = uint32_t(uintptr_t(__builtin_frame_address(0)));
     uint32_t top = StackTop();
     uint32_t size = top > sp ? std::min(top - sp, MaxCreationStackCopy) : 0;
     esp = sp;
@@ -77,11 +79,12 @@ void GuaranteeStack() {
     SetThreadStackGuarantee(&size);
 }
 
-bool CreationStackOf(DWORD id, uint32_t& esp, std::vector<uint8_t>& bytes) {
+bool CreationStackOf(DWORD id, uint32_t& esp, uint32_t& ebp, std::vector<uint8_t>& bytes) {
     TLockGuard lock(gListLock);
     for (auto* r : gThreads)
         if (r->Id == id && !r->CreationStack.empty()) {
             esp = r->CreationEsp;
+            ebp = r->CreationEbp;
             try {
                 bytes = r->CreationStack;
             } catch (...) {
@@ -166,7 +169,7 @@ HANDLE WINAPI HookCreateThread(LPSECURITY_ATTRIBUTES sa, SIZE_T stackSize, LPTHR
     rec->Start = start;
     rec->Parameter = parameter;
     DuplicateHandle(GetCurrentProcess(), h, GetCurrentProcess(), &rec->Handle, SYNCHRONIZE, FALSE, 0);
-    if (!(flags & CREATE_SUSPENDED)) CopyOwnStack(rec->CreationEsp, rec->CreationStack);
+    if (!(flags & CREATE_SUSPENDED)) CopyOwnStack(rec->CreationEsp, rec->CreationEbp, rec->CreationStack);
     {
         TLockGuard lock(gListLock);
         gThreads.push_back(rec.release()); // reserved above: never throws
@@ -184,7 +187,7 @@ DWORD WINAPI HookResumeThread(HANDLE thread) {
         TLockGuard lock(gListLock);
         for (auto* r : gThreads)
             if (r->Id == id) {
-                CopyOwnStack(r->CreationEsp, r->CreationStack);
+                CopyOwnStack(r->CreationEsp, r->CreationEbp, r->CreationStack);
                 break;
             }
     }

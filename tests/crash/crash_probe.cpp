@@ -9,9 +9,27 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <string>
+
+// Allocations of exactly this many bytes fail once while it is non-zero ("oom").
+static volatile size_t gFailSize = 0;
+
+// The replacements pair malloc with free; the compiler cannot see that they match.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(size_t size) {
+    if (size && size == gFailSize) {
+        gFailSize = 0;
+        throw std::bad_alloc();
+    }
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 class EProbeError : public std::runtime_error {
 public:
@@ -32,6 +50,19 @@ public:
 
 __attribute__((noinline)) void FailInWindow() {
     throw EProbeError("Window procedure failed"); // FAULT:window
+}
+
+// Its locals sit right above the stack pointer of the throw; the handlers that run
+// later reuse that stack.
+__attribute__((noinline)) void FailWithMarks() {
+    volatile uint32_t marks[4] = {0x5EED0001u, 0x5EED0002u, 0x5EED0003u, 0x5EED0004u};
+    if (marks[0]) throw EProbeError("Marked stack"); // FAULT:marks
+}
+
+__attribute__((noinline)) int Recurse(int n) {
+    volatile char pad[256];
+    pad[n & 255] = char(n);
+    return n < 0x7FFFFFF ? Recurse(n + 1) + pad[(n + 1) & 255] : 0; // FAULT:overflow
 }
 
 __attribute__((noinline)) void FailAgain() {
@@ -115,6 +146,8 @@ bool Answers(HWND w) {
     DWORD_PTR result = 0;
     return SendMessageTimeoutA(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &result) != 0;
 }
+
+std::string gFlags; // the second argument: what the "dialog" fault sets up
 
 int Run(const std::string& fault) {
     Application->Initialize();
@@ -251,6 +284,89 @@ int Run(const std::string& fault) {
         if (VelkorLastError(&message) != eeLogError || message.rfind("[Log] ", 0) != 0) return 3;
         return Answers(c->Handle()) ? 0 : 2;
     }
+    if (fault == "dialog") {
+        // The report dialog, set up by letters: T the terminate button from the first
+        // report on, R it restarts, Q the request for a description, S the send and
+        // screenshot boxes, L a long message, W the fault is an access violation of a
+        // worker thread whose report may stall for only 300 ms.
+        auto has = [](char flag) { return gFlags.find(flag) != std::string::npos; };
+        TVelkorModuleOptionsEx& o = CurrentVelkorLogOptions();
+        o.SetShowDialog(1);
+        o.SetLogFlags(has('Q') ? 2 : 0);
+        if (has('T')) o.SetTerminateAfter(0);
+        o.SetTerminateRestarts(has('R') ? 1 : 0);
+        if (has('S')) {
+            o.SetSendMode(1);
+            o.SetAttachScreenshot(1);
+        }
+        if (has('W')) {
+            VelkorSetReportStallLimit(300);
+            gNoAccess = static_cast<int*>(VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_NOACCESS));
+            HANDLE t = CreateThread(nullptr, 0, &ThreadThatFaults, nullptr, 0, nullptr);
+            if (!t || WaitForSingleObject(t, 120000) != WAIT_OBJECT_0) return 2;
+            DWORD code = 0;
+            GetExitCodeThread(t, &code);
+            CloseHandle(t);
+            return code == 1 && Answers(c->Handle()) ? 0 : 3;
+        }
+        if (has('L')) {
+            c->OnMouseDown = [](TObject*, TMouseButton, TShiftState, int, int) {
+                std::string m = "The settings could not be saved because";
+                for (int i = 0; i < 12; ++i) m += " the folder chosen for them is read-only or full";
+                throw EProbeError(m);
+            };
+        } else {
+            c->OnMouseDown = [](TObject*, TMouseButton, TShiftState, int, int) { FailInWindow(); };
+        }
+        Click(c);
+        return Answers(c->Handle()) ? 0 : 2;
+    }
+    if (fault == "marks") {
+        c->OnMouseDown = [](TObject*, TMouseButton, TShiftState, int, int) { FailWithMarks(); };
+        Click(c);
+        return Answers(c->Handle()) ? 0 : 2;
+    }
+    if (fault == "overflow") return Recurse(0);
+    if (fault == "oom") {
+        // The thread list cannot grow while a thread is made: the thread still starts,
+        // and the reporter's locks stay free for later reports.
+        gFailSize = sizeof(void*);
+        HANDLE t = nullptr;
+        try {
+            t = CreateThread(nullptr, 0, &ThreadThatRuns, nullptr, 0, nullptr);
+        } catch (...) {
+        }
+        gFailSize = 0;
+        if (!t || WaitForSingleObject(t, 30000) != WAIT_OBJECT_0) return 2;
+        CloseHandle(t);
+        HANDLE u = CreateThread(nullptr, 0, &ThreadThatFails, nullptr, 0, nullptr);
+        if (!u || WaitForSingleObject(u, 30000) != WAIT_OBJECT_0) return 4;
+        CloseHandle(u);
+        return VelkorReportCount() == 1 ? 0 : 3;
+    }
+    if (fault == "slowhandler") {
+        // A handler of a worker's OS fault takes longer than the stall limit: the report
+        // still completes and only the worker ends.
+        VelkorSetReportStallLimit(300);
+        VelkorExceptionNotify = [](TVelkorExceptionRecord&, bool&) { Sleep(1000); };
+        gNoAccess = static_cast<int*>(VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_NOACCESS));
+        HANDLE t = CreateThread(nullptr, 0, &ThreadThatFaults, nullptr, 0, nullptr);
+        if (!t || WaitForSingleObject(t, 30000) != WAIT_OBJECT_0) return 2;
+        DWORD code = 0;
+        GetExitCodeThread(t, &code);
+        CloseHandle(t);
+        VelkorExceptionNotify = nullptr;
+        return code == 1 ? 0 : 3;
+    }
+    if (fault == "heaplock") {
+        // A fault while the process heap is locked: the report may not be able to run,
+        // but the program must still end rather than hang.
+        VelkorSetReportStallLimit(2000);
+        gNoAccess = static_cast<int*>(VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_NOACCESS));
+        HeapLock(GetProcessHeap());
+        WriteNoAccess();
+        return 0;
+    }
     if (fault == "uncaught") {
         Uncaught();
         return 0;
@@ -267,6 +383,7 @@ int Run(const std::string& fault) {
 
 int main(int argc, char** argv) {
     if (!VelkorLogStart()) return 8;
+    gFlags = argc > 2 ? argv[2] : "";
     int result = Run(argc > 1 ? argv[1] : "");
     std::printf("reports=%d\n", VelkorReportCount());
     VelkorLogStop();

@@ -150,6 +150,23 @@ TEST(VelkorDebugData, EntryNamesOfCppRoutines) {
     for (const Case& c : cases) EXPECT_EQ(VelkorEntryName(c.demangled), c.entry) << c.demangled;
 }
 
+TEST(VelkorDebugData, SymbolsDemangleAlsoWithAStdcallSuffix) {
+    struct Case { const char* symbol; const char* name; } cases[] = {
+        {"_Z3Runv", "Run()"},
+        {"__Z3Runv", "Run()"},
+        {"_Z11ZintWndProcP6HWND__jjl@16", "ZintWndProc(HWND__*, unsigned int, unsigned int, long)"},
+        {"__Z11ZintWndProcP6HWND__jjl@16", "ZintWndProc(HWND__*, unsigned int, unsigned int, long)"},
+        {"_ZN8TfrmMain10FormCreateEP7TObject", "TfrmMain::FormCreate(TObject*)"},
+        {"WinMain@16", "WinMain"},
+        {"@Fast@8", "Fast"},
+        {"name@", "name@"},
+        {"main", "main"},
+        {"_Znot@mangled@", "_Znot@mangled@"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(VelkorDemangle(c.symbol), c.name) << c.symbol;
+    EXPECT_EQ(VelkorEntryName(VelkorDemangle("_Z11ZintWndProcP6HWND__jjl@16")), "ZintWndProc");
+}
+
 TEST(VelkorDebugData, ExportedNames) {
     struct Case { const char* name; uint8_t kind; const char* unit; const char* cls; const char* proc; } cases[] = {
         {"SysUtils.Format@12", dikExport, "SysUtils.src", "", "Format"},

@@ -1,5 +1,6 @@
 #include "crash/VelkorReport.h"
 #include "crash/VelkorTypes.h"
+#include "ui/SafeFile.h"
 
 #include <gtest/gtest.h>
 
@@ -283,6 +284,52 @@ TEST(VelkorLogFile, TrimsToTheLimitAndSurvivesRoundTrips) {
     TLogFile one(path);
     one.Add("five", 1);
     ASSERT_EQ(one.Reports().size(), 1u);
+    std::remove(path.c_str());
+}
+
+TEST(VelkorLogFile, OversizedLogKeepsItsNewestReports) {
+    std::string path = TempFile("big.vlf");
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += "report " + std::to_string(100 + i) + "\r\n\r\n\r\n\r\n\r\n";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << text;
+    }
+    // 20 bytes per report: the last 110 bytes begin inside "report 134".
+    TLogFile log(path, 110);
+    ASSERT_EQ(log.Reports().size(), 5u);
+    EXPECT_EQ(log.Reports()[0], "report 135\r\n\r\n\r\n");
+    EXPECT_EQ(log.Reports()[4], "report 139\r\n\r\n\r\n");
+    log.Add("new", 4);
+    std::string err;
+    ASSERT_TRUE(log.Save(err)) << err;
+    TLogFile again(path);
+    ASSERT_EQ(again.Reports().size(), 4u);
+    EXPECT_EQ(again.Reports()[0], "report 137\r\n\r\n\r\n");
+    EXPECT_EQ(again.Reports()[3], "new\r\n\r\n\r\n");
+    // A file that fits is read whole.
+    EXPECT_EQ(TLogFile(path, 1000).Reports().size(), 4u);
+    std::remove(path.c_str());
+}
+
+TEST(VelkorLogFile, FailedSaveKeepsThePreviousLog) {
+    std::string path = TempFile("kept.vlf");
+    {
+        TLogFile log(path);
+        log.Add("first", 5);
+        std::string err;
+        ASSERT_TRUE(log.Save(err)) << err;
+    }
+    // The disk fills while the new log is written: the old one stays whole.
+    SetFileWriteFault([](const std::string&, size_t) { return true; });
+    TLogFile log(path);
+    log.Add(std::string(200000, 'x'), 5);
+    std::string err;
+    EXPECT_FALSE(log.Save(err));
+    SetFileWriteFault(nullptr);
+    TLogFile again(path);
+    ASSERT_EQ(again.Reports().size(), 1u);
+    EXPECT_EQ(again.Reports()[0], "first\r\n\r\n\r\n");
     std::remove(path.c_str());
 }
 

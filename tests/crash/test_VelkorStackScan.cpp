@@ -112,4 +112,42 @@ TEST(VelkorStackScan, UnreadableStackAndRangeLimit) {
     EXPECT_EQ(VelkorScanStack(m, kStack, kStack + 2 * VelkorMaxStackScan).size(), 2u);
 }
 
+TEST(VelkorStackScan, ValidStackKeepsFramesAndCallsThatLeadIn) {
+    // Routines A, B, C, D start at kCode + 0x100, 0x200, 0x300, 0x400; the fault is in A.
+    FakeMemory m;
+    m.Map(kCode, std::vector<uint8_t>(0x800, 0xCC));
+    m.Map(kStack, std::vector<uint8_t>(0x100, 0));
+    const uint32_t A = kCode + 0x100, B = kCode + 0x200, C = kCode + 0x300, D = kCode + 0x400;
+    auto directCall = [&](uint32_t site, uint32_t callee) {
+        m.PutBytes(site, {0xE8});
+        m.Put32(site + 1, callee - (site + 5));
+        return site + 5;
+    };
+    auto indirectCall = [&](uint32_t site) {
+        m.PutBytes(site, {0xFF, 0xD0});
+        return site + 2;
+    };
+    const uint32_t retB = directCall(B + 0x20, A);       // B calls A
+    const uint32_t retC = indirectCall(C + 0x30);        // C calls B through a register
+    const uint32_t retD = directCall(D + 0x40, C);       // D calls C
+    const uint32_t staleD = directCall(D + 0x60, C + 0); // an earlier call of C from D
+    const uint32_t staleB = indirectCall(B + 0x70);      // an earlier call from B
+    // Stack, innermost first. A and B keep frame pointers; C does not.
+    const uint32_t frameA = kStack + 0x10, frameB = kStack + 0x30;
+    m.Put32(kStack + 0x04, staleB);
+    m.Put32(frameA, frameB);
+    m.Put32(frameA + 4, retB);
+    m.Put32(kStack + 0x20, staleD); // calls C, but B is the routine above A's frame
+    m.Put32(frameB, 0);             // C's frame pointer is no saved one
+    m.Put32(frameB + 4, retC);
+    m.Put32(kStack + 0x44, staleB);
+    m.Put32(kStack + 0x50, retD);   // beyond the chain, but it calls C, where the row before lies
+    auto same = [](uint32_t target, uint32_t address) { return target == (address & ~0xFFu); };
+    EXPECT_EQ(VelkorValidStack(m, kStack, kStack + 0x100, frameA, A + 0x10, same),
+              (std::vector<uint32_t>{A, B + 0x20, C + 0x30, C, D + 0x40}));
+    // Without a known frame pointer, a call that leads in finds the chain again.
+    EXPECT_EQ(VelkorValidStack(m, kStack, kStack + 0x100, 0, A + 0x10, same),
+              (std::vector<uint32_t>{A, B + 0x20, C + 0x30, C, D + 0x40}));
+}
+
 } // namespace

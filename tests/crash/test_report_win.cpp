@@ -48,20 +48,30 @@ std::string Item(const std::string& report, const char* number) {
     return v;
 }
 
-// Cells of the first printed call-stack row.
-std::vector<std::string> TopRow(const std::string& report) {
+// Cells of each printed call-stack row: address, module, unit, class, procedure, line.
+std::vector<std::vector<std::string>> StackRows(const std::string& report) {
+    std::vector<std::vector<std::string>> rows;
     size_t p = report.find("Call Stack Information:\r\n");
-    if (p == std::string::npos) return {};
+    if (p == std::string::npos) return rows;
     for (int k = 0; k < 4; ++k) p = report.find("\r\n", p) + 2; // header, rule, titles, rule
-    std::string row = report.substr(p, report.find("\r\n", p) - p);
-    std::vector<std::string> cells;
-    std::stringstream ss(row.substr(1));
-    std::string cell;
-    while (std::getline(ss, cell, '|')) {
-        while (!cell.empty() && cell.back() == ' ') cell.pop_back();
-        cells.push_back(cell);
+    while (p < report.size() && report[p] == '|') {
+        std::string row = report.substr(p, report.find("\r\n", p) - p);
+        std::vector<std::string> cells;
+        std::stringstream ss(row.substr(1));
+        std::string cell;
+        while (std::getline(ss, cell, '|')) {
+            while (!cell.empty() && cell.back() == ' ') cell.pop_back();
+            cells.push_back(cell);
+        }
+        rows.push_back(cells);
+        p = report.find("\r\n", p) + 2;
     }
-    return cells; // address, module, unit, class, procedure, line
+    return rows;
+}
+
+std::vector<std::string> TopRow(const std::string& report) {
+    std::vector<std::vector<std::string>> rows = StackRows(report);
+    return rows.empty() ? std::vector<std::string>{} : rows[0];
 }
 
 // Line of the "FAULT:<name>" mark in the probe's source.
@@ -85,6 +95,37 @@ void ExpectTopRow(const std::string& report, const std::string& procedure, const
     EXPECT_EQ(row[5], std::to_string(MarkLine(mark))) << report;
 }
 
+// Runs the console probe and returns what it wrote to its standard output.
+std::string RunConsoleProbe(const std::string& args, DWORD& exitCode) {
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &sa, 0)) return std::string();
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    std::string cmd = "\"" + ProbeFolder() + "crash_console_probe.exe\" " + args;
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = writeEnd;
+    si.hStdError = writeEnd;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    PROCESS_INFORMATION pi{};
+    std::string out;
+    if (CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+        CloseHandle(writeEnd);
+        writeEnd = nullptr;
+        char buf[4096];
+        DWORD got = 0;
+        while (ReadFile(readEnd, buf, sizeof buf, &got, nullptr) && got) out.append(buf, got);
+        if (WaitForSingleObject(pi.hProcess, 60000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 99);
+        GetExitCodeProcess(pi.hProcess, &exitCode);
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
+    if (writeEnd) CloseHandle(writeEnd);
+    CloseHandle(readEnd);
+    return out;
+}
+
 class ProbeReports : public testing::Test {
 protected:
     void SetUp() override { std::remove(LogPath().c_str()); }
@@ -104,6 +145,7 @@ TEST_F(ProbeReports, EachFaultKindLogsOneEntryNamingWhereItHappened) {
         {"thread-av", 0, "EAccessViolation", "Access violation at address ", "ThreadThatFaults"},
         {"uncaught", 1, "EProbeError", "Nobody catches this.", "Uncaught"},
         {"raise", 1, "EExternalException", "External exception E0001234.", "RaiseIt"},
+        {"overflow", 1, "EStackOverflow", "Stack overflow.", "Recurse"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
@@ -137,6 +179,75 @@ TEST_F(ProbeReports, FailingWindowHandlerIsReportedAndTheProgramGoesOn) {
     ExpectTopRow(reports[1], "FailAgain", "second");
     // The processor part shows the registers captured when it was thrown.
     EXPECT_EQ(reports[0].find("EAX: ????"), std::string::npos);
+    // Only frames the thread had when it threw; nothing that earlier calls left behind
+    // on the stack (the start-up code called FailInWindow's neighbours, Run called the
+    // handler before).
+    std::vector<std::vector<std::string>> rows = StackRows(reports[0]);
+    int mains = 0, fails = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i][4] == "main") ++mains;
+        if (rows[i][4] == "FailInWindow") {
+            ++fails;
+            EXPECT_LT(i, 2u) << reports[0];
+        }
+        EXPECT_NE(rows[i][4], "KeyboardShiftState") << reports[0];
+    }
+    EXPECT_EQ(mains, 1) << reports[0];
+    EXPECT_EQ(fails, 2) << reports[0];
+}
+
+TEST_F(ProbeReports, MemoryDumpOfAThrowShowsTheStackAsItWasThen) {
+    TRun run = RunProbe("marks");
+    ASSERT_TRUE(run.Finished);
+    EXPECT_EQ(run.ExitCode, 0u);
+    std::vector<std::string> reports = Reports();
+    ASSERT_EQ(reports.size(), 1u);
+    ExpectTopRow(reports[0], "FailWithMarks", "marks");
+    // The thrower's locals, overwritten on the live stack by the time it is reported.
+    std::string dump = reports[0].substr(reports[0].find("Memory Dump"));
+    for (const char* mark : {"5EED0001", "5EED0002", "5EED0003", "5EED0004"})
+        EXPECT_NE(dump.find(mark), std::string::npos) << mark << "\n" << dump;
+}
+
+TEST_F(ProbeReports, ReporterLocksSurviveAFailedAllocationAndALongHandler) {
+    // The thread list cannot grow while a thread is made; a later report still runs.
+    TRun run = RunProbe("oom");
+    ASSERT_TRUE(run.Finished);
+    EXPECT_EQ(run.ExitCode, 0u);
+    std::vector<std::string> reports = Reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(Item(reports[0], "2.5"), "Worker thread failed.");
+    // A handler slower than the stall limit is no stall: the report completes and only
+    // the faulting worker ends.
+    std::remove(LogPath().c_str());
+    run = RunProbe("slowhandler");
+    ASSERT_TRUE(run.Finished);
+    EXPECT_EQ(run.ExitCode, 0u);
+    EXPECT_EQ(Reports().size(), 1u);
+}
+
+TEST_F(ProbeReports, FaultWithTheHeapLockedEndsTheProgram) {
+    TRun run = RunProbe("heaplock");
+    ASSERT_TRUE(run.Finished);
+    EXPECT_EQ(run.ExitCode, 1u);
+    EXPECT_LE(Reports().size(), 1u);
+}
+
+TEST_F(ProbeReports, ConsoleProgramWritesTheReportToItsOutput) {
+    std::remove((ProbeFolder() + "crash_console_probe.vlf").c_str());
+    DWORD code = 99;
+    std::string out = RunConsoleProbe("dialog", code);
+    EXPECT_EQ(code, 0u);
+    const std::string intro = "An error has occurred during program execution.\r\n"
+                              "Please read the following information for further details.\r\n\r\nVelkorLog 4.6\r\n";
+    EXPECT_EQ(out.rfind(intro, 0), 0u) << out;
+    EXPECT_NE(out.find("  2.5 Message: Window procedure failed."), std::string::npos) << out;
+    std::vector<std::string> logged = TLogFile(ProbeFolder() + "crash_console_probe.vlf").Reports();
+    ASSERT_EQ(logged.size(), 1u);
+    // The same report as logged, then a line break.
+    std::string report = logged[0].substr(0, logged[0].size() - 6);
+    EXPECT_NE(out.find(report + "\r\n"), std::string::npos);
+    std::remove((ProbeFolder() + "crash_console_probe.vlf").c_str());
 }
 
 TEST_F(ProbeReports, ReportsAfterTheProgramFileWasReplacedUseTheRunningProgramsData) {

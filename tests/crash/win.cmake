@@ -29,18 +29,33 @@ if(ZINT_PYTHON3)
 endif()
 
 # The fault probe: the reporter active with its real option block, failing on request.
-add_executable(crash_probe crash_probe.cpp)
+# A window program, so that its report is shown in the dialog.
+add_executable(crash_probe WIN32 crash_probe.cpp)
 target_link_libraries(crash_probe PRIVATE zint_crash zint_ui)
 target_include_directories(crash_probe PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_options(crash_probe PRIVATE -Wl,--wrap=__cxa_throw)
 # Stripped like the shipped program: its reports name file, procedure and line from the
 # debug data alone.
 zint_embed_crash_data(crash_probe OPTIONS ${CMAKE_CURRENT_SOURCE_DIR}/probe_options.txt STRIP)
+# The same probe as a console program: its reports go to the standard output.
+add_executable(crash_console_probe crash_probe.cpp)
+target_link_libraries(crash_console_probe PRIVATE zint_crash zint_ui)
+target_include_directories(crash_console_probe PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_options(crash_console_probe PRIVATE -Wl,--wrap=__cxa_throw)
+zint_embed_crash_data(crash_console_probe OPTIONS ${CMAKE_CURRENT_SOURCE_DIR}/probe_options.txt STRIP)
 zint_add_test(crash_report_tests SOURCES test_report_win.cpp LIBS zint_crash_core TIMEOUT 600)
-add_dependencies(crash_report_tests crash_probe)
+add_dependencies(crash_report_tests crash_probe crash_console_probe)
 # The test starts the probe from beside itself.
-set_target_properties(crash_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ZINT_TEST_FOLDER_crash_report_tests})
+set_target_properties(crash_probe crash_console_probe PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY ${ZINT_TEST_FOLDER_crash_report_tests})
 
 # The program itself, with a save that fails.
 zint_add_test(crash_app_report_tests SOURCES test_app_report_win.cpp LIBS zint_crash_core TIMEOUT 300)
 add_dependencies(crash_app_report_tests ProjectZint)
+
+# The report dialogs, driven from outside like a user would. They read the screen and
+# share the system's "VelkorLog.ini", so they run alone.
+zint_add_test(crash_dialog_tests SOURCES test_dialog_win.cpp LIBS zint_crash_core TIMEOUT 600)
+target_link_libraries(crash_dialog_tests PRIVATE comctl32 gdi32)
+add_dependencies(crash_dialog_tests crash_probe)
+set_tests_properties(crash_dialog_tests PROPERTIES RUN_SERIAL TRUE)

@@ -230,21 +230,7 @@ std::string Stem(const std::string& path) {
 
 } // namespace
 
-std::string DemangleSymbol(const std::string& name) {
-    auto tryDemangle = [](const std::string& m, std::string& out) {
-        int status = 0;
-        char* d = abi::__cxa_demangle(m.c_str(), nullptr, nullptr, &status);
-        if (status != 0 || !d) return false;
-        out = d;
-        std::free(d);
-        return true;
-    };
-    std::string out;
-    if (name.rfind("_Z", 0) == 0 && tryDemangle(name, out)) return out;
-    if (name.rfind("__Z", 0) == 0 && tryDemangle(name.substr(1), out)) return out;
-    if (name.rfind("Z", 0) == 0 && tryDemangle("_" + name, out)) return out;
-    return name;
-}
+std::string DemangleSymbol(const std::string& name) { return VelkorDemangle(name); }
 
 TDebugTables CollectDebugTables(const TDebugSource& src) {
     std::vector<std::string> files;
@@ -348,7 +334,8 @@ TDebugTables CollectDebugTables(const TDebugSource& src) {
         if (line.size() < 12 || line[8] != ' ' || line[10] != ' ') return;
         char type = line[9];
         if (type != 'T' && type != 't' && type != 'W' && type != 'w') return;
-        std::string name = line.substr(11);
+        // nm leaves the names of stdcall routines mangled.
+        std::string name = VelkorDemangle(line.substr(11));
         // Split-off cold parts are no entry points.
         if (name.empty() || name[0] == '.' || name.find("[clone .cold") != std::string::npos) return;
         syms.push_back({uint32_t(std::strtoul(line.substr(0, 8).c_str(), nullptr, 16)), name});
