@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <new>
 
 namespace {
 
@@ -161,11 +162,18 @@ bool ReadAppendedHead(HANDLE h, TVelkorModuleOptions& options, TVelkorAppendedHe
     if (!b || b > fileSize - 8) return false;
     blockStart = fileSize - 8 - b;
     std::vector<uint8_t> buf;
-    for (uint32_t piece = std::min<uint32_t>(b, 16384);; piece = std::min<uint32_t>(b, piece * 4)) {
-        buf.resize(piece);
-        if (!ReadAt(h, blockStart, buf.data(), piece)) return false;
-        TVelkorHeadResult r = ReadVelkorAppendedHead(buf.data(), piece, b, options, head);
-        if (r != vhNeedMore) return r == vhOk;
+    try {
+        // Each piece is larger than the one before, up to the whole block: this ends.
+        for (uint32_t piece = std::min<uint32_t>(b, 16384);; piece = uint32_t(std::min<uint64_t>(b, uint64_t(piece) * 4))) {
+            buf.resize(piece);
+            if (!ReadAt(h, blockStart, buf.data(), piece)) return false;
+            TVelkorHeadResult r = ReadVelkorAppendedHead(buf.data(), piece, b, options, head);
+            if (r != vhNeedMore) return r == vhOk;
+        }
+    } catch (const std::bad_alloc&) {
+        // Options that claim more than memory holds: a damaged block, treated as absent.
+        options.SetDefaults();
+        return false;
     }
 }
 
