@@ -1,6 +1,12 @@
-// Reference for the start-up benchmark: a program that opens one window and exits
-// as soon as that window has painted.
+// Reference for the start-up benchmark: a program that opens one window and ends as
+// soon as that window has painted. With the argument "stay" it keeps its window open
+// until it is closed: the benchmark runs one such copy throughout, so that Wine's desktop
+// process, which ends with the last window, is not started anew by every measured run.
 #include <windows.h>
+
+#include <cstring>
+
+static bool gStay = false;
 
 static LRESULT CALLBACK WndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   switch (m) {
@@ -8,7 +14,8 @@ static LRESULT CALLBACK WndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       PAINTSTRUCT ps;
       BeginPaint(h, &ps);
       EndPaint(h, &ps);
-      PostMessageA(h, WM_CLOSE, 0, 0);
+      // Painted: the process ends at once, as the measured program does.
+      if (!gStay) ExitProcess(0);
       return 0;
     }
     case WM_DESTROY:
@@ -18,7 +25,8 @@ static LRESULT CALLBACK WndProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   return DefWindowProcA(h, m, w, l);
 }
 
-int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR, int show) {
+int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR cmd, int show) {
+  gStay = cmd && std::strstr(cmd, "stay");
   WNDCLASSA wc{};
   wc.lpfnWndProc = WndProc;
   wc.hInstance = inst;

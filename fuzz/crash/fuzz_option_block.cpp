@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3) return 0;
@@ -43,9 +44,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 2:
         ReadVelkorResourceBlock(body, n, options, block);
         break;
-    default:
-        ReadVelkorAppendedBlock(body, n, options, block);
+    default: {
+        bool whole = ReadVelkorAppendedBlock(body, n, options, block);
+        // The head read in pieces, as a program does at start, agrees with the whole read.
+        uint32_t b = n >= 8 ? VelkorAppendedBlockLength(body + n - 8) : 0;
+        if (b && b <= n - 8) {
+            const uint8_t* start = body + n - 8 - b;
+            TVelkorModuleOptions pieces("C:\\fuzz\\x.exe", 1);
+            TVelkorAppendedHead head;
+            TVelkorHeadResult r = vhNeedMore;
+            for (size_t piece = version % 64; r == vhNeedMore; piece = piece * 2 + 1)
+                r = ReadVelkorAppendedHead(start, piece, b, pieces, head);
+            if ((r == vhOk) != whole) __builtin_trap();
+            if (whole && (head.DebugSize != block.DebugData.size() ||
+                          (head.DebugSize && std::memcmp(start + head.DebugOffset, block.DebugData.data(), head.DebugSize))))
+                __builtin_trap();
+        }
         break;
+    }
     }
     (void)options.LogFileName();
     return 0;

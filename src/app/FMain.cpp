@@ -444,6 +444,8 @@ void TfrmMain::FormCreate(TObject*) {
   // The stores exist whatever happens while reading the files.
   Hours = std::make_unique<THours>();
   LoadDataFile(HoursFileName, [this] { return Hours->LoadHours(); });
+  // The rows go in with the list's drawing held back, which needs its window.
+  lvwToDo->HandleNeeded();
   lvwToDo->Items().BeginUpdate();
   for (int n = 1; n <= kHourRows; ++n) {
     TListItem* row = lvwToDo->Items().Add();

@@ -18,11 +18,16 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // Skin changes reach every form, and every form is skinned as it is created.
   lwInstallSkinMessageSink();
   Application->CreateForm(frmMain);
-  // The start-up benchmark measures the time to the first painted main window.
+  // The start-up benchmark measures the time to the first painted main window: the
+  // window and every control on it painted, then the process ends at once (its shutdown
+  // is not part of starting).
   if (std::getenv("ZINT_EXIT_AFTER_FIRST_PAINT")) {
-    Application->OnMessage = [](MSG& Msg, bool&) {
-      if (Msg.message == WM_PAINT && frmMain && Msg.hwnd == frmMain->Handle())
-        PostMessageA(Msg.hwnd, WM_CLOSE, 0, 0);
+    Application->OnMessage = [](MSG& Msg, bool& Handled) {
+      if (Msg.message == WM_PAINT && frmMain && Msg.hwnd == frmMain->Handle()) {
+        RedrawWindow(Msg.hwnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        Handled = true;
+        ExitProcess(0);
+      }
     };
   }
   Application->Run();

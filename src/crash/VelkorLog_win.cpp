@@ -105,7 +105,8 @@ bool VelkorLogStart() {
     gStartFolder = folder;
     try {
         if (!gModules) gModules = new TVelkorModulesList;
-        gModules->Refresh();
+        // Only the library's own record now (its options; the debug data waits for the
+        // first report); each report refreshes the list of the other modules.
         gOwnModule = gModules->ByHandle(TVelkorModulesList::LibraryModule());
     } catch (...) {
         gOwnModule = nullptr;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <new>
 
 namespace {
 
@@ -130,6 +131,52 @@ bool FileTime(const std::string& file, FILETIME& time, int32_t* size) {
     return true;
 }
 
+bool ReadAt(HANDLE h, uint32_t offset, void* buffer, uint32_t size) {
+    LARGE_INTEGER at;
+    at.QuadPart = offset;
+    DWORD got = 0;
+    return SetFilePointerEx(h, at, nullptr, FILE_BEGIN) && ReadFile(h, buffer, size, &got, nullptr) && got == size;
+}
+
+TVelkorImageKey KeyOf(const IMAGE_NT_HEADERS& nt) {
+    TVelkorImageKey k;
+    k.TimeDateStamp = nt.FileHeader.TimeDateStamp;
+    k.Sections = nt.FileHeader.NumberOfSections;
+    k.SizeOfImage = nt.OptionalHeader.SizeOfImage;
+    k.EntryPoint = nt.OptionalHeader.AddressOfEntryPoint;
+    k.SizeOfCode = nt.OptionalHeader.SizeOfCode;
+    k.CheckSum = nt.OptionalHeader.CheckSum;
+    return k;
+}
+
+// The head of the block appended to the file `h`: options into `options`, and where the
+// debug data lies in the file. The head is read in growing pieces, so a program reads a
+// few kilobytes at start however large its debug data is.
+bool ReadAppendedHead(HANDLE h, TVelkorModuleOptions& options, TVelkorAppendedHead& head, uint32_t& blockStart) {
+    LARGE_INTEGER size;
+    uint8_t tail[8];
+    if (!GetFileSizeEx(h, &size) || size.QuadPart < 8 || size.QuadPart >= 0x7FFFFFFF) return false;
+    const uint32_t fileSize = uint32_t(size.QuadPart);
+    if (!ReadAt(h, fileSize - 8, tail, 8)) return false;
+    const uint32_t b = VelkorAppendedBlockLength(tail);
+    if (!b || b > fileSize - 8) return false;
+    blockStart = fileSize - 8 - b;
+    std::vector<uint8_t> buf;
+    try {
+        // Each piece is larger than the one before, up to the whole block: this ends.
+        for (uint32_t piece = std::min<uint32_t>(b, 16384);; piece = uint32_t(std::min<uint64_t>(b, uint64_t(piece) * 4))) {
+            buf.resize(piece);
+            if (!ReadAt(h, blockStart, buf.data(), piece)) return false;
+            TVelkorHeadResult r = ReadVelkorAppendedHead(buf.data(), piece, b, options, head);
+            if (r != vhNeedMore) return r == vhOk;
+        }
+    } catch (const std::bad_alloc&) {
+        // Options that claim more than memory holds: a damaged block, treated as absent.
+        options.SetDefaults();
+        return false;
+    }
+}
+
 // ---- loaded-module enumeration (functions looked up at run time) ----
 
 std::vector<HMODULE> LoadedModules() {
@@ -189,25 +236,96 @@ bool VelkorReadModuleBlock(HMODULE module, const std::string& fileName, TVelkorM
     return false;
 }
 
+bool VelkorLoadedImageKey(HMODULE module, TVelkorImageKey& key) {
+    const IMAGE_NT_HEADERS* nt = VelkorNtHeaders(module);
+    if (!nt) return false;
+    key = KeyOf(*nt);
+    return true;
+}
+
+bool VelkorFileImageKey(const uint8_t* head, size_t size, TVelkorImageKey& key) {
+    if (size < sizeof(IMAGE_DOS_HEADER)) return false;
+    IMAGE_DOS_HEADER dos;
+    std::memcpy(&dos, head, sizeof dos);
+    if (dos.e_magic != IMAGE_DOS_SIGNATURE || dos.e_lfanew < 0 || size_t(dos.e_lfanew) > size ||
+        size - size_t(dos.e_lfanew) < sizeof(IMAGE_NT_HEADERS))
+        return false;
+    IMAGE_NT_HEADERS nt;
+    std::memcpy(&nt, head + dos.e_lfanew, sizeof nt);
+    if (nt.Signature != IMAGE_NT_SIGNATURE) return false;
+    key = KeyOf(nt);
+    return true;
+}
+
+namespace {
+
+// Reads the option block of the record's module into it. A block appended to the file is
+// read up to its options; the file stays open for the debug data, read on first use.
+bool ReadRecordBlock(TVelkorModuleInfo& r) {
+    if (HRSRC res = FindResourceA(r.Handle, "VKDATA", MAKEINTRESOURCEA(10))) {
+        DWORD size = SizeofResource(r.Handle, res);
+        HGLOBAL g = LoadResource(r.Handle, res);
+        auto data = g ? static_cast<const uint8_t*>(LockResource(g)) : nullptr;
+        if (data && size >= 4 && VelkorIsReadable(data, size)) {
+            TVelkorReader magic(data, size);
+            if (magic.U32() == OptionBlockMagic) {
+                // Compressed as a whole: the debug data comes with the options.
+                TVelkorOptionBlockData block;
+                if (!ReadVelkorResourceBlock(data, size, *r.Options, block)) return false;
+                r.OptionsVersion = int16_t(block.Version);
+                r.Stamp = block.Stamp;
+                r.HasDebugData = !block.DebugData.empty();
+                r.DebugDataRead = true;
+                r.DebugData = std::move(block.DebugData);
+                return true;
+            }
+        }
+    }
+    TVelkorFileHandle file(CreateFileA(r.FileName.c_str(), GENERIC_READ,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.Valid()) return false;
+    // A file put in the module's place since it was loaded belongs to another build: its
+    // block would describe code that is not running.
+    uint8_t headers[4096];
+    DWORD got = 0;
+    TVelkorImageKey key;
+    if (!ReadFile(file.Get(), headers, sizeof headers, &got, nullptr) || !VelkorFileImageKey(headers, got, key) ||
+        !(key == r.ImageKey))
+        return false;
+    TVelkorAppendedHead head;
+    uint32_t blockStart = 0;
+    if (!ReadAppendedHead(file.Get(), *r.Options, head, blockStart)) {
+        r.Options->SetDefaults();
+        return false;
+    }
+    r.OptionsVersion = int16_t(head.Version);
+    r.Stamp = head.Stamp;
+    r.HasDebugData = head.DebugSize > 0;
+    if (r.HasDebugData) {
+        r.DebugOffset = blockStart + head.DebugOffset;
+        r.DebugSize = head.DebugSize;
+        r.File = std::move(file);
+    }
+    return true;
+}
+
+} // namespace
+
 std::unique_ptr<TVelkorModuleInfo> TVelkorModulesList::MakeRecord(HMODULE handle, bool full) {
     auto r = std::make_unique<TVelkorModuleInfo>();
     r->Handle = handle;
     r->FileName = VelkorModuleFileName(handle);
     if (r->FileName.empty()) return nullptr;
     FileTime(r->FileName, r->FileTime, &r->Size);
+    VelkorLoadedImageKey(handle, r->ImageKey);
     r->Options = std::make_unique<TVelkorModuleOptionsEx>(r->FileName, 1);
     r->OptionsVersion = int16_t(VelkorOptionsVersion);
     if (!full) return r;
     ReadVersion(r->FileName, *r);
     ReadExports(handle, r->Functions);
     r->Kind = ModuleKind(handle);
-    TVelkorOptionBlockData block;
-    if (VelkorReadModuleBlock(handle, r->FileName, *r->Options, block)) {
-        r->OptionsVersion = int16_t(block.Version);
-        r->Stamp = block.Stamp;
-        r->HasDebugData = !block.DebugData.empty();
-        r->DebugData = std::move(block.DebugData);
-    }
+    ReadRecordBlock(*r);
     // Another module's published options replace those of its block.
     std::vector<uint8_t> share;
     if (handle != LibraryModule() && VelkorReadModuleShare(handle, share) && share.size() > 1 && share[0] != 0) {
@@ -228,7 +346,8 @@ TVelkorModuleInfo* TVelkorModulesList::ByHandle(HMODULE handle) {
     auto record = MakeRecord(handle, !FRefreshing);
     if (!record) return nullptr;
     if (it != FItems.end()) {
-        *it = std::move(record);
+        // Filled in place: whoever holds the light record holds the full one now.
+        **it = std::move(*record);
         return it->get();
     }
     TVelkorModuleInfo* made = record.get();
@@ -255,15 +374,35 @@ void TVelkorModulesList::DropStale() {
                      FILETIME t{};
                      // A module without a readable file (Wine's 16-bit modules) stays.
                      FileTime(r->FileName, t, nullptr);
-                     return CompareFileTime(&t, &r->FileTime) != 0;
+                     if (CompareFileTime(&t, &r->FileTime) == 0) return false;
+                     // The file changed, but the record describes the loaded image, which
+                     // did not: it stays as long as that image is loaded there.
+                     TVelkorImageKey now;
+                     return !VelkorLoadedImageKey(r->Handle, now) || !(now == r->ImageKey) ||
+                            VelkorModuleFileName(r->Handle) != r->FileName;
                  }),
                  FItems.end());
 }
 
+const std::vector<uint8_t>* TVelkorModulesList::DebugDataOf(TVelkorModuleInfo* m) {
+    if (!m || !m->HasDebugData) return nullptr;
+    if (!m->DebugDataRead) {
+        m->DebugDataRead = true;
+        try {
+            std::vector<uint8_t> data(m->DebugSize);
+            if (m->File.Valid() && ReadAt(m->File.Get(), m->DebugOffset, data.data(), m->DebugSize))
+                m->DebugData = std::move(data);
+        } catch (const std::bad_alloc&) {
+        }
+        m->File.Reset(INVALID_HANDLE_VALUE);
+    }
+    return m->DebugData.empty() ? nullptr : &m->DebugData;
+}
+
 void TVelkorModulesList::Resolve(uint32_t address, TVelkorDebugInfo& info) {
     TVelkorModuleInfo* m = ByAddress(address);
-    if (m && m->HasDebugData) {
-        TVelkorDebugData dd(m->DebugData.data(), m->DebugData.size(), uint16_t(m->OptionsVersion));
+    if (const std::vector<uint8_t>* data = DebugDataOf(m)) {
+        TVelkorDebugData dd(data->data(), data->size(), uint16_t(m->OptionsVersion));
         if (m->DebugIndex.empty()) m->DebugIndex = dd.Index();
         if (dd.Lookup(uint32_t(uintptr_t(m->Handle)), address, info, &m->DebugIndex)) {
             info.Module = m;
@@ -300,6 +439,24 @@ TVelkorStackList TVelkorModulesList::ScanStack(uint32_t exceptionAddress, uint32
 void* TVelkorModulesList::ProcAddress(HMODULE module, const std::string& fullName) {
     TVelkorModuleInfo* m = ByHandle(module);
     if (!m || !m->HasDebugData) return nullptr;
-    TVelkorDebugData dd(m->DebugData.data(), m->DebugData.size(), uint16_t(m->OptionsVersion));
-    return reinterpret_cast<void*>(uintptr_t(dd.ProcAddress(uint32_t(uintptr_t(m->Handle)), fullName)));
+    const uint32_t handle = uint32_t(uintptr_t(m->Handle));
+    const uint16_t version = uint16_t(m->OptionsVersion);
+    if (m->DebugDataRead) {
+        TVelkorDebugData dd(m->DebugData.data(), m->DebugData.size(), version);
+        return reinterpret_cast<void*>(uintptr_t(dd.ProcAddress(handle, fullName)));
+    }
+    // Not read yet (the hooks at start want a name or two): the name table alone, which
+    // leads the debug data.
+    int32_t len = 0;
+    if (version <= 404 || !m->File.Valid() || m->DebugSize < 4 || !ReadAt(m->File.Get(), m->DebugOffset, &len, 4) ||
+        len < 0 || uint32_t(len) > m->DebugSize - 4)
+        return nullptr;
+    try {
+        std::vector<uint8_t> table(4 + size_t(len));
+        if (!ReadAt(m->File.Get(), m->DebugOffset, table.data(), uint32_t(table.size()))) return nullptr;
+        TVelkorDebugData dd(table.data(), table.size(), version);
+        return reinterpret_cast<void*>(uintptr_t(dd.ProcAddress(handle, fullName)));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }

@@ -5,6 +5,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 namespace {
 
 std::vector<uint8_t> Inflate(const uint8_t* data, size_t size) {
@@ -90,20 +92,46 @@ uint32_t VelkorAppendedBlockLength(const uint8_t* tail8) {
     return in.U32() == OptionBlockMagic ? b : 0;
 }
 
+TVelkorHeadResult ReadVelkorAppendedHead(const uint8_t* head, size_t headSize, uint32_t blockSize,
+                                         TVelkorModuleOptions& options, TVelkorAppendedHead& out) {
+    out = TVelkorAppendedHead{};
+    const size_t have = std::min<size_t>(headSize, blockSize);
+    auto damaged = [&] {
+        options.SetDefaults();
+        out = TVelkorAppendedHead{};
+        return vhDamaged;
+    };
+    TVelkorReader in(head, have);
+    int32_t n = 0;
+    try {
+        out.Version = in.U16();
+        out.Stamp = in.F64();
+        options.LoadFromStream(in, out.Version);
+        n = in.I32();
+    } catch (const EVelkorFormat&) {
+        // Ran out of the head: a longer one may hold the rest, unless it was the block.
+        if (have < blockSize) return vhNeedMore;
+        return damaged();
+    }
+    // The debug data must end where the block does.
+    if (n < 0 || uint64_t(in.Position()) + uint32_t(n) > blockSize) return damaged();
+    out.DebugOffset = uint32_t(in.Position());
+    out.DebugSize = uint32_t(n);
+    return vhOk;
+}
+
 bool ReadVelkorAppendedBlock(const uint8_t* data, size_t size, TVelkorModuleOptions& options,
                              TVelkorOptionBlockData& out) {
     if (size < 8) return Fail(options, out);
     uint32_t b = VelkorAppendedBlockLength(data + size - 8);
     if (b == 0 || b > size - 8) return Fail(options, out);
-    try {
-        TVelkorReader in(data + size - 8 - b, b);
-        out.Version = in.U16();
-        out.Stamp = in.F64();
-        ReadContent(in, out.Version, options, out);
-        return true;
-    } catch (const EVelkorFormat&) {
-        return Fail(options, out);
-    }
+    const uint8_t* block = data + size - 8 - b;
+    TVelkorAppendedHead head;
+    if (ReadVelkorAppendedHead(block, b, b, options, head) != vhOk) return Fail(options, out);
+    out.Version = head.Version;
+    out.Stamp = head.Stamp;
+    out.DebugData.assign(block + head.DebugOffset, block + head.DebugOffset + head.DebugSize);
+    return true;
 }
 
 std::vector<uint8_t> MakeVelkorResourceBlock(const TVelkorModuleOptions& options,

@@ -28,6 +28,23 @@ bool ReadVelkorResourceBlock(const uint8_t* data, size_t size, TVelkorModuleOpti
 // or 0 when those bytes do not end an appended block.
 uint32_t VelkorAppendedBlockLength(const uint8_t* tail8);
 
+// The head of an appended block: what a program reads at start, before (and usually
+// instead of) its debug data.
+struct TVelkorAppendedHead {
+    uint16_t Version = 0;
+    double Stamp = 0;
+    uint32_t DebugOffset = 0; // of the debug data, from the block's first byte (the version)
+    uint32_t DebugSize = 0;
+};
+enum TVelkorHeadResult { vhOk, vhNeedMore, vhDamaged };
+// Reads version, stamp and options from `head`, the first `headSize` bytes of an appended
+// block of `blockSize` bytes (b, the length stored before the magic). vhNeedMore: the
+// options run past `head` but not past the block (read a longer head and try again);
+// vhDamaged: they run past the block, or the debug data would. On vhDamaged `options` is
+// reset to its defaults.
+TVelkorHeadResult ReadVelkorAppendedHead(const uint8_t* head, size_t headSize, uint32_t blockSize,
+                                         TVelkorModuleOptions& options, TVelkorAppendedHead& out);
+
 // Reads an appended block from the end of `data` (a whole file or any suffix of it that
 // holds the block). Same failure rule as ReadVelkorResourceBlock.
 bool ReadVelkorAppendedBlock(const uint8_t* data, size_t size, TVelkorModuleOptions& options,

@@ -313,6 +313,8 @@ class TWinControl : public TControl {
   friend class TControl;
   void AttachHandle(HWND Wnd);
   void DetachHandle();
+  // The window has a frame, scroll bars or another part outside its client area.
+  bool HasNonClientArea() const;
   bool HandleMouse(TMessage& M);
   void SetHoverControl(TControl* C);
   void PaintHandler(TMessage& M);

@@ -3,6 +3,8 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <mutex>
+#include <unordered_set>
 
 #include "ui/Controls.h"
 #include "ui/Forms.h"
@@ -12,7 +14,12 @@ namespace {
 // The object whose window is being created: messages sent before CreateWindowEx
 // returns (WM_GETMINMAXINFO, WM_NCCREATE, ...) find it here.
 thread_local TWinControl* tCreating = nullptr;
-const char* const kPropName = "ZintControl";
+// A window's object is kept in its GWLP_USERDATA: reading it needs no request to the
+// window server (a window property does, on every message). The set of attached objects
+// confirms a lookup by handle, so a window that is not ours (another program's, a system
+// dialog's) is never taken for one of ours, whatever its user data holds.
+std::mutex gAttachedLock;
+std::unordered_set<const TWinControl*> gAttached;
 UINT gNextId = 100;
 }  // namespace
 
@@ -36,7 +43,9 @@ const char* ZintWindowClass() {
 }
 
 LRESULT CALLBACK ZintWndProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
-  auto* c = static_cast<TWinControl*>(GetPropA(Wnd, kPropName));
+  // Only our windows run this procedure (our class, or controls we subclassed), and
+  // their user data is ours: set while attached, 0 otherwise.
+  auto* c = reinterpret_cast<TWinControl*>(GetWindowLongPtrA(Wnd, GWLP_USERDATA));
   if (!c && tCreating) {
     c = tCreating;
     tCreating = nullptr;
@@ -54,7 +63,10 @@ LRESULT CALLBACK ZintWndProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
 }
 
 TWinControl* TWinControl::FindControl(HWND Wnd) {
-  return Wnd ? static_cast<TWinControl*>(GetPropA(Wnd, kPropName)) : nullptr;
+  auto* c = Wnd ? reinterpret_cast<TWinControl*>(GetWindowLongPtrA(Wnd, GWLP_USERDATA)) : nullptr;
+  if (!c) return nullptr;
+  std::lock_guard<std::mutex> lock(gAttachedLock);
+  return gAttached.count(c) && c->FHandle == Wnd ? c : nullptr;
 }
 
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
@@ -108,12 +120,20 @@ void TWinControl::CreateHandle() {
 
 void TWinControl::AttachHandle(HWND Wnd) {
   FHandle = Wnd;
-  SetPropA(Wnd, kPropName, this);
+  {
+    std::lock_guard<std::mutex> lock(gAttachedLock);
+    gAttached.insert(this);
+  }
+  SetWindowLongPtrA(Wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
 void TWinControl::DetachHandle() {
   if (!FHandle) return;
-  RemovePropA(FHandle, kPropName);
+  SetWindowLongPtrA(FHandle, GWLP_USERDATA, 0);
+  {
+    std::lock_guard<std::mutex> lock(gAttachedLock);
+    gAttached.erase(this);
+  }
   if (FDefWndProc) SetWindowLongPtrA(FHandle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FDefWndProc));
   FHandle = nullptr;
   FDefWndProc = nullptr;
@@ -163,8 +183,22 @@ void TWinControl::Dispatch(TMessage& M) {
 
 void TWinControl::DefaultHandler(TMessage& M) {
   if (!FHandle) return;
+  // A window of ours without a frame has nothing to paint outside its client area, but
+  // the default handling would still ask the window server for its visible region (as
+  // many requests as painting it takes): skipped, it saves most of what showing a window
+  // full of controls costs.
+  if (M.Msg == WM_NCPAINT && !FDefWndProc && !HasNonClientArea()) {
+    M.Result = 0;
+    return;
+  }
   M.Result = FDefWndProc ? CallWindowProcA(FDefWndProc, FHandle, M.Msg, M.WParam, M.LParam)
                          : DefWindowProcA(FHandle, M.Msg, M.WParam, M.LParam);
+}
+
+bool TWinControl::HasNonClientArea() const {
+  RECT w, c;
+  if (!GetWindowRect(FHandle, &w) || !GetClientRect(FHandle, &c)) return true;
+  return w.right - w.left != c.right || w.bottom - w.top != c.bottom;
 }
 
 // ---- children ----

@@ -76,6 +76,27 @@ __attribute__((noinline)) void FailAgain() {
     throw EProbeError("Second failure"); // FAULT:second
 }
 
+__attribute__((noinline)) void FailThird() {
+    throw EProbeError("Third failure"); // FAULT:third
+}
+
+// Does what an updater does to the running program: renames its file out of the way
+// ("<exe>.old") and writes a new file in its place.
+bool ReplaceOwnFile() {
+    char exe[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, exe, MAX_PATH);
+    std::string self = exe, old = self + ".old";
+    DeleteFileA(old.c_str());
+    if (!MoveFileA(self.c_str(), old.c_str())) return false;
+    HANDLE f = CreateFileA(self.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return false;
+    const char text[] = "MZ: a newer program would be here";
+    DWORD wrote = 0;
+    bool ok = WriteFile(f, text, sizeof text, &wrote, nullptr) && wrote == sizeof text;
+    CloseHandle(f);
+    return ok;
+}
+
 volatile int* gNoAccess = nullptr;
 
 __attribute__((noinline)) void WriteNoAccess() {
@@ -156,6 +177,19 @@ int Run(const std::string& fault) {
             Click(c);
         }
         return Answers(c->Handle()) ? 0 : 2;
+    }
+    if (fault == "replaced") {
+        // Three reports after the program's file was replaced: each still uses the running
+        // program's options and debug data.
+        if (!ReplaceOwnFile()) return 5;
+        for (void (*fail)() : {&FailInWindow, &FailAgain, &FailThird}) {
+            static void (*current)() = nullptr;
+            current = fail;
+            c->OnMouseDown = [](TObject*, TMouseButton, TShiftState, int, int) { current(); };
+            Click(c);
+            if (!Answers(c->Handle())) return 2;
+        }
+        return VelkorReportCount() == 3 ? 0 : 3;
     }
     if (fault == "av") {
         gNoAccess = static_cast<int*>(VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_NOACCESS));

@@ -357,4 +357,40 @@ TEST(VelkorOptionBlock, DamagedOrTruncatedBlocksAreAbsent) {
     EXPECT_FALSE(ReadVelkorResourceBlock(old.Data.data(), old.Data.size(), r, d));
 }
 
+// A program reads the head of its appended block at start, in pieces, and the debug
+// data only when a report needs it.
+TEST(VelkorOptionBlock, AppendedHeadIsReadFromAnyLongEnoughPiece) {
+    TVelkorModuleOptions o("", 1);
+    o.SetMailTo("dev@x");
+    o.SetMailMessage(std::string(5000, 'm')); // options longer than a small first piece
+    std::vector<uint8_t> debug(3000, 7);
+    std::vector<uint8_t> app = MakeVelkorAppendedBlock(o, debug, 2.5);
+    const uint32_t b = uint32_t(app.size() - 8);
+    ASSERT_EQ(VelkorAppendedBlockLength(app.data() + b), b);
+    const size_t optionsEnd = b - debug.size(); // the debug data's offset
+    for (size_t piece : {size_t(0), size_t(10), optionsEnd - 1, optionsEnd, size_t(b), size_t(b) + 100}) {
+        SCOPED_TRACE(piece);
+        TVelkorModuleOptions r("", 1);
+        TVelkorAppendedHead head;
+        TVelkorHeadResult got = ReadVelkorAppendedHead(app.data(), piece, b, r, head);
+        if (piece < optionsEnd) {
+            EXPECT_EQ(got, vhNeedMore);
+            continue;
+        }
+        ASSERT_EQ(got, vhOk);
+        EXPECT_EQ(head.Version, 460);
+        EXPECT_EQ(head.Stamp, 2.5);
+        EXPECT_EQ(head.DebugOffset, optionsEnd);
+        EXPECT_EQ(head.DebugSize, debug.size());
+        EXPECT_EQ(Save(r), Save(o));
+    }
+    // A block that ends inside its options, or whose debug data runs past it, is damaged.
+    TVelkorModuleOptions r("", 1);
+    TVelkorAppendedHead head;
+    r.SetMailTo("stale");
+    EXPECT_EQ(ReadVelkorAppendedHead(app.data(), b, uint32_t(optionsEnd) - 1, r, head), vhDamaged);
+    EXPECT_EQ(r.MailTo(), "");
+    EXPECT_EQ(ReadVelkorAppendedHead(app.data(), b, b - 1, r, head), vhDamaged);
+}
+
 } // namespace

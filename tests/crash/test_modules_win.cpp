@@ -69,7 +69,7 @@ bool Listed(const TVelkorModulesList& list, HMODULE h) {
     return false;
 }
 
-TEST(VelkorModules, RefreshFollowsLoadsAndUnloadsAndStaleFilesAreDropped) {
+TEST(VelkorModules, RefreshFollowsLoadsAndUnloadsAndStaleRecordsAreDropped) {
     ASSERT_EQ(GetModuleHandleA("msimg32.dll"), nullptr) << "the test needs a DLL nobody has loaded";
     TVelkorModulesList list;
     list.Refresh();
@@ -81,10 +81,24 @@ TEST(VelkorModules, RefreshFollowsLoadsAndUnloadsAndStaleFilesAreDropped) {
     list.Refresh();
     EXPECT_FALSE(Listed(list, dll));
 
-    // A record whose file time no longer matches the file is dropped.
+    // The executable's file changed on disk (an updater replaced it), the loaded image did
+    // not: its record stays, the same record, with its options and its debug data.
     HMODULE exe = GetModuleHandleA(nullptr);
-    list.ByHandle(exe)->FileTime.dwLowDateTime ^= 1;
+    TVelkorModuleInfo* e = list.ByHandle(exe);
+    ASSERT_NE(e, nullptr);
+    e->FileTime.dwLowDateTime ^= 1;
     size_t before = list.Count();
+    list.DropStale();
+    EXPECT_EQ(list.Count(), before);
+    EXPECT_EQ(list.ByHandle(exe), e);
+    EXPECT_EQ(e->Options->MaxLogEntries(), 7);
+    TVelkorDebugInfo info;
+    list.Resolve(Addr(reinterpret_cast<void*>(&ProbeFunction)) + 1, info);
+    EXPECT_EQ(info.ProcedureName, "ProbeFunction");
+
+    // Another image at the record's handle (the module was unloaded and something else
+    // loaded there) makes the record stale.
+    e->ImageKey.TimeDateStamp ^= 1;
     list.DropStale();
     EXPECT_EQ(list.Count(), before - 1);
     EXPECT_FALSE(Listed(list, exe));
@@ -121,11 +135,26 @@ TEST(VelkorModules, ResolvesOwnCodeByDebugDataAndOthersByExports) {
     EXPECT_EQ(info.Kind, dikNone);
 }
 
-TEST(VelkorModules, ProcedureAddressByFullName) {
+TEST(VelkorModules, ProcedureAddressByNameBeforeAndAfterTheDebugDataIsRead) {
     TVelkorModulesList list;
-    EXPECT_EQ(list.ProcAddress(GetModuleHandleA(nullptr), "test_modules_win.ProbeFunction"),
-              reinterpret_cast<void*>(&ProbeFunction));
-    EXPECT_EQ(list.ProcAddress(GetModuleHandleA(nullptr), "test_modules_win.NoSuchThing"), nullptr);
+    HMODULE exe = GetModuleHandleA(nullptr);
+    // Making the record reads the options only; the name table is read on its own.
+    TVelkorModuleInfo* e = list.ByHandle(exe);
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->HasDebugData);
+    EXPECT_FALSE(e->DebugDataRead);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        EXPECT_EQ(list.ProcAddress(exe, "test_modules_win.ProbeFunction"), reinterpret_cast<void*>(&ProbeFunction));
+        EXPECT_EQ(list.ProcAddress(exe, "test_modules_win.NoSuchThing"), nullptr);
+        EXPECT_EQ(e->DebugDataRead, pass == 1);
+        // The first resolution reads the debug data and lets the file go.
+        TVelkorDebugInfo info;
+        list.Resolve(Addr(reinterpret_cast<void*>(&ProbeFunction)), info);
+        EXPECT_EQ(info.Kind, dikDebugData);
+        EXPECT_TRUE(e->DebugDataRead);
+        EXPECT_FALSE(e->File.Valid());
+    }
 }
 
 TEST(VelkorModules, ShareBlockOverridesAnotherModulesOptions) {

@@ -253,6 +253,25 @@ TEST_F(ProbeReports, ConsoleProgramWritesTheReportToItsOutput) {
     std::remove((ProbeFolder() + "crash_console_probe.vlf").c_str());
 }
 
+TEST_F(ProbeReports, ReportsAfterTheProgramFileWasReplacedUseTheRunningProgramsData) {
+    // The probe renames its file to crash_probe.exe.old and writes another in its place.
+    const std::string self = ProbeFolder() + "crash_probe.exe", old = self + ".old";
+    TRun run = RunProbe("replaced");
+    if (GetFileAttributesA(old.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        DeleteFileA(self.c_str());
+        ASSERT_TRUE(MoveFileA(old.c_str(), self.c_str()));
+    }
+    ASSERT_TRUE(run.Finished);
+    EXPECT_EQ(run.ExitCode, 0u);
+    // Logged where the running program's options say, three entries resolved to file,
+    // procedure and line.
+    std::vector<std::string> reports = Reports();
+    ASSERT_EQ(reports.size(), 3u);
+    ExpectTopRow(reports[0], "FailInWindow", "window");
+    ExpectTopRow(reports[1], "FailAgain", "second");
+    ExpectTopRow(reports[2], "FailThird", "third");
+}
+
 TEST_F(ProbeReports, CaughtExceptionsAndThreadFlagsAreLeftAlone) {
     TRun run = RunProbe("caught");
     ASSERT_TRUE(run.Finished);

@@ -34,13 +34,15 @@ add_executable(crash_probe WIN32 crash_probe.cpp)
 target_link_libraries(crash_probe PRIVATE zint_crash zint_ui)
 target_include_directories(crash_probe PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_options(crash_probe PRIVATE -Wl,--wrap=__cxa_throw)
-zint_embed_crash_data(crash_probe OPTIONS ${CMAKE_CURRENT_SOURCE_DIR}/probe_options.txt)
+# Stripped like the shipped program: its reports name file, procedure and line from the
+# debug data alone.
+zint_embed_crash_data(crash_probe OPTIONS ${CMAKE_CURRENT_SOURCE_DIR}/probe_options.txt STRIP)
 # The same probe as a console program: its reports go to the standard output.
 add_executable(crash_console_probe crash_probe.cpp)
 target_link_libraries(crash_console_probe PRIVATE zint_crash zint_ui)
 target_include_directories(crash_console_probe PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_options(crash_console_probe PRIVATE -Wl,--wrap=__cxa_throw)
-zint_embed_crash_data(crash_console_probe OPTIONS ${CMAKE_CURRENT_SOURCE_DIR}/probe_options.txt)
+zint_embed_crash_data(crash_console_probe OPTIONS ${CMAKE_CURRENT_SOURCE_DIR}/probe_options.txt STRIP)
 zint_add_test(crash_report_tests SOURCES test_report_win.cpp LIBS zint_crash_core TIMEOUT 600)
 add_dependencies(crash_report_tests crash_probe crash_console_probe)
 # The test starts the probe from beside itself.

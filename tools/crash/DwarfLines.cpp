@@ -109,9 +109,11 @@ std::vector<TSeq> ReadLineTable(const TDebugSource& src, std::vector<std::string
     return seqs;
 }
 
-struct TAddrInfo {
-    std::string Function;
-    std::string File; // empty when addr2line does not know it
+// One level of the inline chain at an address: the routine and where in it.
+struct TFrame {
+    std::string Function; // mangled, "??" when unknown
+    std::string File;     // empty when addr2line does not know it
+    int32_t Line = 0;
 };
 
 // "/build/./x/y.c" -> "/build/x/y.c"
@@ -122,9 +124,15 @@ std::string CleanPath(const std::string& p) {
     return std::filesystem::path(p).lexically_normal().generic_string();
 }
 
-// Function and full source path of each address, as addr2line reports them (objdump
-// prints only base names for a unit's own files).
-std::map<uint32_t, TAddrInfo> AddressInfo(const TDebugSource& src, const std::vector<uint32_t>& addrs) {
+bool IsAddressLine(const std::string& s) {
+    return s.size() >= 3 && s[0] == '0' && s[1] == 'x' &&
+           std::all_of(s.begin() + 2, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
+// The inline chain of each address as addr2line reports it, innermost routine first; the
+// last level is the routine the code was compiled in. (objdump prints only base names for
+// a unit's own files, addr2line full paths.)
+std::map<uint32_t, std::vector<TFrame>> AddressInfo(const TDebugSource& src, const std::vector<uint32_t>& addrs) {
     char tmpl[] = "/tmp/vkdata-addrXXXXXX";
     int fd = mkstemp(tmpl);
     if (fd < 0) throw std::runtime_error("cannot make a temporary file");
@@ -141,44 +149,76 @@ std::map<uint32_t, TAddrInfo> AddressInfo(const TDebugSource& src, const std::ve
         }
         close(fd);
     }
-    std::map<uint32_t, TAddrInfo> names;
-    size_t n = 0;
+    std::map<uint32_t, std::vector<TFrame>> chains;
+    std::vector<TFrame>* cur = nullptr;
+    enum { wantAddress, wantFunction, wantLocation } want = wantAddress;
     try {
-        RunLines(src.ToolPrefix + "addr2line -f -e " + Quote(src.Exe) + " < " + tmpl,
+        // -a starts each address's chain with the address itself; -i adds a function and
+        // location line for every routine the code was inlined into.
+        RunLines(src.ToolPrefix + "addr2line -a -f -i -e " + Quote(src.Exe) + " < " + tmpl,
                  [&](const std::string& line) {
-                     if (n / 2 < addrs.size()) {
-                         TAddrInfo& info = names[addrs[n / 2]];
-                         if (n % 2 == 0) {
-                             info.Function = line;
-                         } else {
-                             std::string loc = line.substr(0, line.find(" (discriminator"));
-                             size_t colon = loc.rfind(':');
-                             std::string path = colon == std::string::npos ? loc : loc.substr(0, colon);
-                             if (path != "??") info.File = CleanPath(path);
-                         }
+                     if (want != wantLocation && IsAddressLine(line) && (want == wantAddress || !cur->empty())) {
+                         cur = &chains[uint32_t(std::strtoul(line.c_str(), nullptr, 16))];
+                         want = wantFunction;
+                     } else if (want == wantFunction) {
+                         cur->push_back(TFrame{line, std::string(), 0});
+                         want = wantLocation;
+                     } else if (want == wantLocation) {
+                         std::string loc = line.substr(0, line.find(" (discriminator"));
+                         size_t colon = loc.rfind(':');
+                         std::string path = colon == std::string::npos ? loc : loc.substr(0, colon);
+                         if (path != "??") cur->back().File = CleanPath(path);
+                         if (colon != std::string::npos) cur->back().Line = std::atoi(loc.c_str() + colon + 1);
+                         want = wantFunction;
                      }
-                     ++n;
                  });
     } catch (...) {
         unlink(tmpl);
         throw;
     }
     unlink(tmpl);
-    return names;
+    return chains;
 }
 
-bool UnderRoot(const TDebugSource& src, const std::string& file) {
-    std::string root = src.SourceRoot;
+std::string WithSlash(std::string root) {
     if (!root.empty() && root.back() != '/') root += '/';
-    return !root.empty() && CleanPath(file).rfind(root, 0) == 0;
+    return root;
 }
 
-std::string UnitName(const TDebugSource& src, const std::string& file) {
+// The path of `file` inside the source tree, or "" when it is no file of ours. A file
+// compiled in another checkout of the same sources (a shared compiler cache hands out
+// its objects) counts as ours when the same relative path exists here.
+std::string SourceTreePath(const TDebugSource& src, const std::string& file,
+                           std::map<std::string, std::string>& cache) {
+    auto it = cache.find(file);
+    if (it != cache.end()) return it->second;
+    std::string name = CleanPath(file), root = WithSlash(src.SourceRoot), out;
+    if (!root.empty() && name.rfind(root, 0) == 0) {
+        out = name.substr(root.size());
+    } else if (!root.empty() && !name.empty() && name[0] == '/') {
+        // Longest tail with a folder part that names an existing file here.
+        for (size_t sep = name.find('/', 1); sep != std::string::npos && out.empty(); sep = name.find('/', sep + 1)) {
+            std::string tail = name.substr(sep + 1);
+            if (tail.find('/') == std::string::npos) break;
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(root + tail, ec)) out = tail;
+        }
+    }
+    return cache[file] = out;
+}
+
+// A short name for a file outside the source tree: a header by the path it is included
+// as ("bits/stl_vector.h", "winnt.h"), anything else by its base name.
+std::string LibraryUnitName(const std::string& file) {
     std::string name = CleanPath(file);
-    std::string root = src.SourceRoot;
-    if (!root.empty() && root.back() != '/') root += '/';
-    if (!root.empty() && name.rfind(root, 0) == 0) name = name.substr(root.size());
-    if (name.size() > 255) name = name.substr(name.size() - 255);
+    size_t inc = name.rfind("/include/");
+    if (inc == std::string::npos) return BaseName(name);
+    name = name.substr(inc + 9);
+    if (name.rfind("c++/", 0) == 0) {
+        name = name.substr(4);
+        size_t sep = name.find('/');
+        if (sep != std::string::npos && IsNumber(name.substr(0, sep))) name = name.substr(sep + 1);
+    }
     return name;
 }
 
@@ -201,55 +241,87 @@ TDebugTables CollectDebugTables(const TDebugSource& src) {
                    return s.Rows.front().Addr < std::max(src.CodeFirst, rel0) || s.End > src.CodeLast ||
                           s.End <= s.Rows.front().Addr;
                }), seqs.end());
+    if (seqs.empty())
+        throw std::runtime_error("no line table in " + src.Exe + " (linked without debug information, or stripped)");
     std::sort(seqs.begin(), seqs.end(), [](const TSeq& a, const TSeq& b) { return a.Rows[0].Addr < b.Rows[0].Addr; });
 
     std::vector<uint32_t> addrs;
     for (const TSeq& s : seqs)
         for (const TRow& r : s.Rows) addrs.push_back(r.Addr);
-    std::map<uint32_t, TAddrInfo> where = AddressInfo(src, addrs);
-    std::map<std::string, int> fileIds;
-    for (size_t i = 0; i < files.size(); ++i) fileIds[files[i]] = int(i);
-    for (TSeq& s : seqs)
-        for (TRow& r : s.Rows) {
-            const std::string& path = where[r.Addr].File;
-            if (path.empty()) continue;
-            auto it = fileIds.find(path);
-            if (it == fileIds.end()) {
-                files.push_back(path);
-                it = fileIds.emplace(path, int(files.size() - 1)).first;
-            }
-            r.File = it->second;
-        }
+    std::map<uint32_t, std::vector<TFrame>> chains = AddressInfo(src, addrs);
+    std::map<std::string, std::string> treePaths;
 
+    // Each row as a report shows it. Code inlined from a library header into our code
+    // counts as the line of ours it was inlined into: that line is what a reader of the
+    // report can act on, and it keeps our routines in one piece. Code that is library code
+    // at every level (an out-of-line template, the runtime) keeps one row per routine, under
+    // the header's short name, when asked for; by default it is left out, since the
+    // report's next row, in our code, names the call that led there, and the long
+    // template names of library routines would make up most of the data.
+    struct TPlaced {
+        uint32_t Addr;
+        std::string Unit;
+        int32_t Line;
+        std::string Function; // mangled
+        bool Library;
+    };
     TDebugTables out;
-    struct TRange { uint32_t First, End; int File; };
+    struct TRange { uint32_t First, End; std::string Unit; };
     std::vector<TRange> ranges;
     for (const TSeq& s : seqs) {
+        std::vector<TPlaced> rows;
+        for (const TRow& r : s.Rows) {
+            const std::vector<TFrame>& chain = chains[r.Addr];
+            TPlaced p{r.Addr, std::string(), r.Line, "??", true};
+            for (const TFrame& f : chain) {
+                std::string ours = f.File.empty() ? std::string() : SourceTreePath(src, f.File, treePaths);
+                if (!ours.empty()) {
+                    p = {r.Addr, ours, f.Line, f.Function, false};
+                    break;
+                }
+            }
+            if (p.Library) {
+                if (!chain.empty()) {
+                    p.Function = chain.front().Function;
+                    if (!chain.front().File.empty()) {
+                        p.Unit = LibraryUnitName(chain.front().File);
+                        p.Line = chain.front().Line;
+                    }
+                }
+                if (p.Unit.empty()) p.Unit = LibraryUnitName(files[size_t(r.File)]);
+                if (!src.KeepLibraryCode) p.Unit.clear(); // left out
+            }
+            if (!rows.empty()) {
+                const TPlaced& prev = rows.back();
+                // A row that tells nothing new adds nothing: the one before covers it.
+                bool same = prev.Unit == p.Unit && prev.Function == p.Function &&
+                            (p.Library || prev.Line == p.Line);
+                if (same) continue;
+            }
+            rows.push_back(std::move(p));
+        }
         size_t i = 0;
-        while (i < s.Rows.size()) {
+        while (i < rows.size()) {
             size_t j = i;
-            while (j < s.Rows.size() && s.Rows[j].File == s.Rows[i].File) ++j;
-            uint32_t end = j < s.Rows.size() ? s.Rows[j].Addr : s.End;
-            if (src.OnlySourceRoot && !UnderRoot(src, files[size_t(s.Rows[i].File)])) {
+            while (j < rows.size() && rows[j].Unit == rows[i].Unit) ++j;
+            uint32_t end = j < rows.size() ? rows[j].Addr : s.End;
+            if (rows[i].Unit.empty()) {
                 i = j;
                 continue;
             }
             TVelkorUnitSource u;
-            u.Name = UnitName(src, files[size_t(s.Rows[i].File)]);
-            u.Start = s.Rows[i].Addr - rel0;
-            u.Size = end - s.Rows[i].Addr;
-            std::string prev;
+            u.Name = rows[i].Unit.size() > 255 ? rows[i].Unit.substr(rows[i].Unit.size() - 255) : rows[i].Unit;
+            u.Start = rows[i].Addr - rel0;
+            u.Size = end - rows[i].Addr;
             for (size_t k = i; k < j; ++k) {
                 TVelkorLineRow r;
-                r.Address = s.Rows[k].Addr - rel0;
-                r.Line = s.Rows[k].Line;
-                std::string f = where[s.Rows[k].Addr].Function;
-                if (f.empty()) f = "??";
-                if (f != "??" && (k == i || f != prev)) r.Name = VelkorEntryName(DemangleSymbol(f));
-                prev = f;
+                r.Address = rows[k].Addr - rel0;
+                r.Line = rows[k].Line;
+                const std::string& f = rows[k].Function;
+                if (f != "??" && (k == i || f != rows[k - 1].Function)) r.Name = VelkorEntryName(DemangleSymbol(f));
                 u.Rows.push_back(std::move(r));
             }
-            ranges.push_back({s.Rows[i].Addr, end, s.Rows[i].File});
+            ranges.push_back({rows[i].Addr, end, u.Name});
             out.Units.push_back(std::move(u));
             i = j;
         }
@@ -277,7 +349,7 @@ TDebugTables CollectDebugTables(const TDebugSource& src) {
         --it;
         if (s.Addr >= it->End) continue;
         TVelkorNameEntry e;
-        e.FullName = Stem(files[size_t(it->File)]) + "." + VelkorEntryName(s.Name);
+        e.FullName = Stem(it->Unit) + "." + VelkorEntryName(s.Name);
         e.Address = s.Addr - rel0;
         e.Size = i + 1 < syms.size() ? syms[i + 1].Addr - s.Addr : 0;
         out.Names.push_back(std::move(e));

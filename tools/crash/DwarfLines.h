@@ -11,7 +11,9 @@ struct TDebugSource {
     std::string Exe;
     std::string ToolPrefix;  // "i686-w64-mingw32-"
     std::string SourceRoot;  // unit names are made relative to it
-    bool OnlySourceRoot = false; // leave out code from files outside SourceRoot
+    // Keep code that lies outside SourceRoot at every inline level (out-of-line library
+    // templates, the runtime), one row per routine; left out by default.
+    bool KeepLibraryCode = false;
     uint32_t ImageBase = 0;
     uint32_t CodeFirst = 0, CodeLast = 0;
 };

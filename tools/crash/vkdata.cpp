@@ -1,9 +1,13 @@
 // vkdata: writes and inspects the crash reporter's option blocks and debug data.
 //
-//   vkdata embed <exe> [--options file] [--source-root dir] [--tool-prefix p] [--only-source-root]
-//       appends the option block with the executable's debug data to <exe>
-//       (an appended block already there is replaced); --only-source-root leaves out
-//       code from files outside the source root (runtime libraries, system headers)
+//   vkdata embed <exe> [--options file] [--source-root dir] [--tool-prefix p] [--strip]
+//                [--keep-library-code]
+//       appends the option block with the executable's debug data to <exe> (an appended
+//       block already there is replaced). The data comes from the DWARF line table and
+//       symbols of <exe>; --strip then strips <exe> (debug sections and symbols) before
+//       the block is appended, so the block is not lost to a later strip. Library code
+//       inlined into ours counts as the line of ours it was inlined into; library code
+//       outside ours is left out unless --keep-library-code is given
 //   vkdata block <out> [--options file]
 //       writes a resource-form option block without debug data (for an .rc file)
 //   vkdata dump <exe-or-block> [--texts] [--units] [--names]
@@ -122,12 +126,18 @@ TArgs ParseArgs(int argc, char** argv) {
     TArgs a;
     for (int i = 2; i < argc; ++i) {
         std::string s = argv[i];
-        if (s == "--units" || s == "--names" || s == "--texts" || s == "--only-source-root")
+        if (s == "--units" || s == "--names" || s == "--texts" || s == "--strip" || s == "--keep-library-code")
             a.Opt.emplace(s, std::string());
         else if (s.rfind("--", 0) == 0 && i + 1 < argc) a.Opt[s] = argv[++i];
         else a.Pos.push_back(s);
     }
     return a;
+}
+
+std::string ShellQuote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
 }
 
 // The file without an appended block (when it has one).
@@ -167,11 +177,17 @@ int Embed(const TArgs& a) {
     src.Exe = exe;
     src.ToolPrefix = a.Opt.count("--tool-prefix") ? a.Opt.at("--tool-prefix") : "i686-w64-mingw32-";
     src.SourceRoot = a.Opt.count("--source-root") ? a.Opt.at("--source-root") : "";
-    src.OnlySourceRoot = a.Flag("--only-source-root");
+    src.KeepLibraryCode = a.Flag("--keep-library-code");
     src.ImageBase = pe.ImageBase;
     if (!pe.CodeRange(src.CodeFirst, src.CodeLast)) throw std::runtime_error("no code section");
     TDebugTables tables = CollectDebugTables(src);
     std::vector<uint8_t> debug = MakeVelkorDebugData(tables.Names, tables.Units);
+    if (a.Flag("--strip")) {
+        // The shipped program needs none of the DWARF sections or symbols read above.
+        std::string cmd = src.ToolPrefix + "strip --strip-all " + ShellQuote(exe);
+        if (std::system(cmd.c_str()) != 0) throw std::runtime_error("command failed: " + cmd);
+        file = ReadWholeFile(exe);
+    }
     TVelkorModuleOptions options(exe, 1);
     if (a.Opt.count("--options")) LoadOptionsFile(a.Opt.at("--options"), options);
     std::vector<uint8_t> block = MakeVelkorAppendedBlock(options, debug, NowStamp());
