@@ -16,6 +16,10 @@ thread_local bool tBusy = false;
 std::atomic<LONG> gProgress{0};
 std::atomic<LONG> gWaitingForUser{0};
 std::atomic<DWORD> gStallLimit{20000};
+// The stall limit of the OS fault's report in progress, 0 when none is, and a count of
+// such reports so the watch starts afresh for each.
+std::atomic<DWORD> gArmedStallLimit{0};
+std::atomic<LONG> gArmedReports{0};
 TVelkorModuleOptionsEx* gCurrentOptions = nullptr; // the set of the report in progress
 
 // ---------------------------------------------------------------------------------------
@@ -37,6 +41,7 @@ bool RunPosted() {
     }
     if (!p) return false;
     try {
+        TWaitingForUser handler; // a slow handler is no stall
         (*p->Call)();
     } catch (...) {
         // A handler's failure ends neither the report nor the program.
@@ -193,6 +198,28 @@ DWORD StallLimit() { return gStallLimit; }
 
 void ReportProgress() { ++gProgress; }
 
+HANDLE StallWatchEvent() {
+    static HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    return event;
+}
+
+void WatchStalledDispatch() {
+    // The waiting thread ends a stalled report itself after the limit; this is the
+    // backstop for a waiting thread that cannot get back to its loop.
+    constexpr DWORD kGrace = 3000;
+    static LONG seen = 0, report = 0;
+    static DWORD since = 0;
+    const DWORD limit = gArmedStallLimit;
+    const LONG now = gProgress, armed = gArmedReports;
+    if (limit == 0 || gWaitingForUser > 0 || armed != report || now != seen) {
+        report = armed;
+        seen = now;
+        since = GetTickCount();
+        return;
+    }
+    if (GetTickCount() - since > limit + kGrace) TerminateProcess(GetCurrentProcess(), 1);
+}
+
 TWaitingForUser::TWaitingForUser() { ++gWaitingForUser; }
 TWaitingForUser::~TWaitingForUser() { --gWaitingForUser; }
 
@@ -217,6 +244,19 @@ int Dispatch(TReport& r, DWORD stallLimitMs) {
     VelkorExcludeThread(tid, true);
     RealResumeThread()(th);
     bool mainThread = GetCurrentThreadId() == gMainThreadId;
+    // Armed for the watch from outside this thread while this loop waits.
+    struct TArmed {
+        explicit TArmed(DWORD limit) {
+            if (limit == INFINITE) return;
+            ++gArmedReports;
+            gArmedStallLimit = limit;
+            SetEvent(StallWatchEvent());
+        }
+        ~TArmed() {
+            gArmedStallLimit = 0;
+            ResetEvent(StallWatchEvent());
+        }
+    } armed(stallLimitMs);
     LONG seen = gProgress;
     DWORD since = GetTickCount();
     while (WaitForSingleObject(th, 0) == WAIT_TIMEOUT) {

@@ -268,7 +268,8 @@ void WINAPI HookRaiseException(DWORD code, DWORD flags, DWORD count, const ULONG
 // Stack overflow. The overflowed thread has a few kilobytes of stack left, too little
 // for its own last-chance handling, let alone a report. Its vectored handler only hands
 // the fault to a thread made for it at start-up and waits; that thread makes the report
-// and then ends the overflowed thread (the process for the main thread).
+// and then ends the overflowed thread (the process for the main thread). Until then the
+// same thread watches that OS faults' reports do not stall.
 
 struct TOverflow {
     HANDLE Wake = nullptr;    // set by an overflowed thread (or at shutdown)
@@ -302,7 +303,18 @@ void HandOverOverflow(TOsSlot& slot, const CONTEXT& context) {
 }
 
 DWORD WINAPI OverflowWatcher(LPVOID) {
-    WaitForSingleObject(gOverflow.Wake, INFINITE);
+    // Between faults this thread also watches that an OS fault's report keeps moving.
+    const HANDLE events[2] = {gOverflow.Wake, StallWatchEvent()};
+    for (;;) {
+        if (events[1] && WaitForSingleObject(events[1], 0) == WAIT_OBJECT_0) {
+            if (WaitForSingleObject(events[0], 200) != WAIT_TIMEOUT) break;
+            WatchStalledDispatch();
+            continue;
+        }
+        DWORD woke = events[1] ? WaitForMultipleObjects(2, events, FALSE, INFINITE)
+                               : WaitForSingleObject(events[0], INFINITE);
+        if (woke != WAIT_OBJECT_0 + 1) break; // an overflow, shutdown, or a failed wait
+    }
     if (gOverflow.Stop || !gOverflow.Slot) return 0;
     const TOsSlot& slot = *gOverflow.Slot;
     {
@@ -330,6 +342,7 @@ DWORD WINAPI OverflowWatcher(LPVOID) {
 }
 
 void StartOverflowWatch() {
+    StallWatchEvent(); // made now, while nothing is locked
     gOverflow.Wake = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     if (!gOverflow.Wake) return;
     gOverflow.Thread = RealCreateThread()(nullptr, 0, &OverflowWatcher, nullptr, 0, &gOverflow.ThreadId);

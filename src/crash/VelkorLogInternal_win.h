@@ -182,6 +182,13 @@ int Dispatch(TReport& r, DWORD stallLimitMs = INFINITE);
 DWORD StallLimit();
 // The report thread tells the waiting thread that it moves on.
 void ReportProgress();
+// For a thread that exists from start-up: ends the program when an OS fault's report has
+// stalled well past its limit, even if the faulting thread is itself stuck (it may wait
+// on a lock the report thread holds while that one waits on the heap the faulting thread
+// holds). Call it about every 200 ms while the event (made at start-up) is set, that is
+// while such a report is in progress. Takes no lock and allocates nothing.
+void WatchStalledDispatch();
+HANDLE StallWatchEvent();
 // While it lasts, the report waits for the user (a dialog): no stall.
 class TWaitingForUser {
 public:

@@ -98,6 +98,18 @@ bool ReplaceOwnFile() {
 }
 
 volatile int* gNoAccess = nullptr;
+volatile bool gStuckPaint = false;
+
+LRESULT CALLBACK StuckPaintProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_PAINT) {
+        if (gStuckPaint) Sleep(INFINITE); // never returns: the program's end must not need it
+        PAINTSTRUCT ps;
+        BeginPaint(w, &ps);
+        EndPaint(w, &ps);
+        return 0;
+    }
+    return DefWindowProcA(w, m, wp, lp);
+}
 
 __attribute__((noinline)) void WriteNoAccess() {
     *gNoAccess = 42; // FAULT:av
@@ -375,6 +387,25 @@ int Run(const std::string& fault) {
         CloseHandle(t);
         VelkorExceptionNotify = nullptr;
         return code == 1 ? 0 : 3;
+    }
+    if (fault == "stuckpaint") {
+        // A fault while one of the program's windows waits to be painted, and its paint
+        // handler never returns: the faulting thread keeps that window painted while it
+        // waits for the report, gets stuck there, and the program must still end.
+        VelkorSetReportStallLimit(1000);
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = &StuckPaintProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "ZintStuckPaint";
+        RegisterClassA(&wc);
+        HWND w = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr,
+                                 nullptr, wc.hInstance, nullptr);
+        UpdateWindow(w);
+        gStuckPaint = true;
+        InvalidateRect(w, nullptr, TRUE);
+        gNoAccess = static_cast<int*>(VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_NOACCESS));
+        WriteNoAccess();
+        return 0;
     }
     if (fault == "heaplock") {
         // A fault while the process heap is locked: the report may not be able to run,

@@ -236,6 +236,16 @@ TEST_F(ProbeReports, FaultWithTheHeapLockedEndsTheProgram) {
     EXPECT_LE(Reports().size(), 1u);
 }
 
+// The faulting thread waits for its report in a loop that also keeps the program's
+// windows painted; a paint handler that never returns holds it there for good. The
+// report is still written, and the program still ends.
+TEST_F(ProbeReports, FaultingThreadStuckWhileWaitingStillEndsTheProgram) {
+    TRun run = RunProbe("stuckpaint");
+    ASSERT_TRUE(run.Finished);
+    EXPECT_EQ(run.ExitCode, 1u);
+    EXPECT_EQ(Reports().size(), 1u);
+}
+
 TEST_F(ProbeReports, ConsoleProgramWritesTheReportToItsOutput) {
     std::remove((ProbeFolder() + "crash_console_probe.vlf").c_str());
     DWORD code = 99;
