@@ -6,7 +6,7 @@ set -euo pipefail
 pkgs=(g++-mingw-w64-i686 libz-mingw-w64-dev wine wine32:i386 fonts-wine xvfb xauth
       fonts-liberation cmake ninja-build g++ googletest libgtest-dev libgmock-dev
       libbenchmark-dev libgif-dev libjpeg-dev clang imagemagick locales
-      binutils-mingw-w64-i686 zlib1g-dev dpkg-dev python3)
+      binutils-mingw-w64-i686 zlib1g-dev dpkg-dev python3 nsis)
 
 # Installs the packages of the arguments that are not installed yet.
 install_missing() {
