@@ -63,13 +63,13 @@ Section "${APPNAME}" SecProgram
 SectionEnd
 
 ; Unchecked by default: uninstalling keeps the user's work unless asked.
-Section /o "un.My projects and day plans" SecUnData
+Section /o "un.My projects" SecUnData
   Delete "$INSTDIR\categories.dat"
   Delete "$INSTDIR\projects.dat"
   Delete "$INSTDIR\Hours.dat"
 SectionEnd
 
-Section /o "un.Distributor's settings, banners and skin" SecUnBranding
+Section /o "un.Branding files" SecUnBranding
   Delete "$INSTDIR\dbconfig.dat"
   Delete "$INSTDIR\dbimg1.dat"
   Delete "$INSTDIR\dbimg2.dat"
@@ -77,7 +77,7 @@ Section /o "un.Distributor's settings, banners and skin" SecUnBranding
   Delete "$INSTDIR\dbskin.dat"
 SectionEnd
 
-Section "un.${APPNAME}" SecUnProgram
+Section "un.Program files" SecUnProgram
   SectionIn RO
   Delete "$INSTDIR\ProjectZint.exe"
   Delete "$INSTDIR\Updater.exe"
@@ -91,3 +91,9 @@ Section "un.${APPNAME}" SecUnProgram
   ; Removed only when nothing of the user's is left in it.
   RMDir "$INSTDIR"
 SectionEnd
+
+!insertmacro MUI_UNFUNCTION_DESCRIPTION_BEGIN
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecUnData} "Also delete your categories, projects, tasks and day plans. Leave this unchecked to keep them for a later install."
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecUnBranding} "Also delete the distributor's settings, banners and skin."
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecUnProgram} "The program, the updater and the crash log."
+!insertmacro MUI_UNFUNCTION_DESCRIPTION_END

@@ -275,8 +275,10 @@ TUpdateResult RunUpdate(const TUpdateRequest& R, TUpdaterUi& Ui) {
   DWORD exitCode = 1;
   GetExitCodeProcess(pi.hProcess, &exitCode);
   if (exitCode != 0) {
-    Ui.Tell(MB_ICONWARNING, "The setup program of version " + m.Version + " failed (exit code " +
-                                std::to_string(exitCode) + "). Your data files were not touched.");
+    char code[16];
+    wsprintfA(code, exitCode >= 0x80000000u ? "0x%08lX" : "%lu", exitCode);
+    Ui.Tell(MB_ICONWARNING, "The setup program of version " + m.Version + " failed (exit code " + code +
+                                "). Your data files were not touched.");
     return TUpdateResult::Failed;
   }
 
@@ -304,21 +306,28 @@ bool TWindowUpdaterUi::AskRetry(const std::string& Text) {
 
 namespace {
 
-constexpr UINT WM_PROGRESS = WM_APP + 1;  // wParam: permille done
+constexpr UINT WM_PROGRESS = WM_APP + 1;  // wParam: kilobytes done, lParam: kilobytes in all
 constexpr UINT WM_FINISHED = WM_APP + 2;
 constexpr int kCancelId = IDCANCEL;
 
 struct TProgressWindow {
   std::atomic<bool> Cancelled{false};
   bool Finished = false;
-  HWND Bar = nullptr, Cancel = nullptr;
+  HWND Bar = nullptr, Cancel = nullptr, Status = nullptr;
 };
+
+std::string Megabytes(LPARAM Kilobytes) {
+  char text[32];
+  wsprintfA(text, "%lu.%lu MB", DWORD(Kilobytes / 1024), DWORD(Kilobytes % 1024 * 10 / 1024));
+  return text;
+}
 
 LRESULT CALLBACK ProgressProc(HWND W, UINT Msg, WPARAM WP, LPARAM LP) {
   auto* p = reinterpret_cast<TProgressWindow*>(GetWindowLongPtrA(W, GWLP_USERDATA));
   switch (Msg) {
     case WM_PROGRESS:
-      SendMessageA(p->Bar, PBM_SETPOS, WP, 0);
+      SendMessageA(p->Bar, PBM_SETPOS, LP ? WPARAM(WP * 1000 / LP) : 0, 0);
+      SetWindowTextA(p->Status, (Megabytes(WP) + " of " + Megabytes(LP)).c_str());
       return 0;
     case WM_FINISHED:
       p->Finished = true;
@@ -368,9 +377,11 @@ bool TWindowUpdaterUi::RunWithProgress(const TWork& Work) {
   state.Bar = CreateWindowExA(0, PROGRESS_CLASSA, "", WS_CHILD | WS_VISIBLE, 16, 38, 348, 18, window, nullptr,
                               instance, nullptr);
   SendMessageA(state.Bar, PBM_SETRANGE32, 0, 1000);
+  state.Status = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_LEFT, 16, 78, 250, 16, window, nullptr,
+                                 instance, nullptr);
   state.Cancel = CreateWindowExA(0, "BUTTON", "Cancel", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 289, 72,
                                  75, 25, window, HMENU(kCancelId), instance, nullptr);
-  for (HWND c : {label, state.Cancel}) SendMessageA(c, WM_SETFONT, WPARAM(font), TRUE);
+  for (HWND c : {label, state.Status, state.Cancel}) SendMessageA(c, WM_SETFONT, WPARAM(font), TRUE);
   ShowWindow(window, SW_SHOW);
   SetForegroundWindow(window);
 
@@ -378,8 +389,8 @@ bool TWindowUpdaterUi::RunWithProgress(const TWork& Work) {
   std::thread worker([&] {
     result = Work.Run(
         [&](std::uint64_t Done, std::uint64_t Total) {
-          WPARAM permille = Total ? WPARAM(Done * 1000 / Total) : 0;
-          PostMessageA(window, WM_PROGRESS, permille > 1000 ? 1000 : permille, 0);
+          const std::uint64_t total = Total < Done ? Done : Total;
+          PostMessageA(window, WM_PROGRESS, WPARAM(Done / 1024), LPARAM(total / 1024));
         },
         [&] { return state.Cancelled.load(); });
     PostMessageA(window, WM_FINISHED, 0, 0);
