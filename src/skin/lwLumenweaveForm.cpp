@@ -594,7 +594,7 @@ void TlwLumenweaveForm::PaintFrame(HDC DC) {
         if (!O.Visible || O.ObjectRect.IsEmpty()) continue;
         const bool Below = O.ObjectRect.Top >= C.Top;
         if (Below != (P.Y != 0)) continue;
-        DrawObject(Strip.DC.Get(), O, -P.Y);
+        DrawObject(Strip.DC.Get(), O, -P.Y, Src.DC.Get(), &Picture);
       }
     }
     if (Effect) {
@@ -606,7 +606,8 @@ void TlwLumenweaveForm::PaintFrame(HDC DC) {
   }
 }
 
-void TlwLumenweaveForm::DrawObject(HDC DC, const TlwActiveSkinObject& O, int OffsetY) {
+void TlwLumenweaveForm::DrawObject(HDC DC, const TlwActiveSkinObject& O, int OffsetY, HDC FrameDC,
+                                   const TlwPixelBuffer* FramePicture) {
   TlwSkinData* SD = ActiveSkinData();
   const TlwDataSkinObject& E = *O.Entry;
   const TRect Dst = Rect(O.ObjectRect.Left, O.ObjectRect.Top + OffsetY, O.ObjectRect.Right,
@@ -617,9 +618,13 @@ void TlwLumenweaveForm::DrawObject(HDC DC, const TlwActiveSkinObject& O, int Off
     Pic = &SD->ActivePictures[size_t(E.ActivePictureIndex)];
   else if (E.SkinRectInAPicture)
     return;  // its picture is missing: nothing to draw
-  HBITMAP Bitmap = lwSkinBitmap(*SD, *Pic);
-  TMemDC Src(Bitmap);
-  if (!Bitmap || !Src.DC) return;
+  // A bitmap is selected into one device context at a time: the frame's own picture is read
+  // through the context that already holds it.
+  const bool Shared = Pic == FramePicture && FrameDC;
+  HBITMAP Bitmap = Shared ? nullptr : lwSkinBitmap(*SD, *Pic);
+  TMemDC Own(Bitmap);
+  if (!Shared && (!Bitmap || !Own.DC)) return;
+  HDC SrcDC = Shared ? FrameDC : Own.DC.Get();
 
   if (O.Kind == TlwActiveSkinObject::okCaption) {
     const auto& CE = static_cast<const TlwDataSkinCaption&>(E);
@@ -630,7 +635,7 @@ void TlwLumenweaveForm::DrawObject(HDC DC, const TlwActiveSkinObject& O, int Off
     const int LeftW = std::clamp(FInfo.LT.X - CE.SkinRect.Left, 0, From.Width());
     const int RightW = std::clamp(CE.SkinRect.Right - FInfo.RT.X, 0, From.Width() - LeftW);
     const TlwLayout L = lwThreePartH(From, LeftW, RightW, Dst.Width());
-    lwDrawLayout(DC, Dst.Left, Dst.Top, Src.DC.Get(), Pic->Width, Pic->Height, L);
+    lwDrawLayout(DC, Dst.Left, Dst.Top, SrcDC, Pic->Width, Pic->Height, L);
     TRect Text = CE.TextRect;
     if (!Text.IsEmpty()) {
       Text.Right += Dst.Width() - CE.SkinRect.Width();
@@ -659,7 +664,7 @@ void TlwLumenweaveForm::DrawObject(HDC DC, const TlwActiveSkinObject& O, int Off
   const TlwLayout L = From.Width() == Dst.Width()
                           ? lwTiledFill(From, Rect(0, 0, Dst.Width(), Dst.Height()), Dst.Width(), Dst.Height())
                           : lwThreePartH(From, std::min(From.Width() / 2, 4), std::min(From.Width() / 2, 4), Dst.Width());
-  lwDrawLayout(DC, Dst.Left, Dst.Top, Src.DC.Get(), Pic->Width, Pic->Height, L);
+  lwDrawLayout(DC, Dst.Left, Dst.Top, SrcDC, Pic->Width, Pic->Height, L);
 }
 
 void TlwLumenweaveForm::DrawCaptionText(HDC DC, const TRect& Area, const TlwDataSkinCaption* E) {

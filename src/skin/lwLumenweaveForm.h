@@ -122,7 +122,8 @@ class TlwLumenweaveForm : public TComponent {
   void UpdateRegion();
   void RedrawFrame();
   void RedrawObject(int Index);
-  void DrawObject(HDC DC, const TlwActiveSkinObject& O, int OffsetY);
+  void DrawObject(HDC DC, const TlwActiveSkinObject& O, int OffsetY, HDC FrameDC,
+                  const TlwPixelBuffer* FramePicture);
   void DrawCaptionText(HDC DC, const TRect& TextArea, const TlwDataSkinCaption* Entry);
   void PaintBuiltin(HDC DC, int Width, int Height);
   void TrackHover(int X, int Y);  // window coordinates
