@@ -612,7 +612,9 @@ void TlwLumenweaveForm::DrawObject(HDC DC, const TlwActiveSkinObject& O, int Off
   const TlwDataSkinObject& E = *O.Entry;
   const TRect Dst = Rect(O.ObjectRect.Left, O.ObjectRect.Top + OffsetY, O.ObjectRect.Right,
                          O.ObjectRect.Bottom + OffsetY);
-  const TlwPixelBuffer* Pic = &SD->MainPicture;
+  // Objects that are part of the frame read the picture the frame is drawn from (the inactive
+  // one while the window is in the background).
+  const TlwPixelBuffer* Pic = FramePicture ? FramePicture : &SD->MainPicture;
   if (E.ActivePictureIndex >= 0 && size_t(E.ActivePictureIndex) < SD->ActivePictures.size() &&
       (E.SkinRectInAPicture || O.Kind == TlwActiveSkinObject::okCaption))
     Pic = &SD->ActivePictures[size_t(E.ActivePictureIndex)];
@@ -825,6 +827,10 @@ void TlwLumenweaveForm::MouseTimer() {
 
 void TlwLumenweaveForm::StartFade() {
   if (!(AlphaBlend || AlphaBlendAnimation) || !lwDynCalls().SetLayeredWindowAttributes) return;
+  // Fading is kept to the systems it was made for (major version 5, minor 0 to 2), where a
+  // layered window shows no side effects on its controls.
+  const DWORD Version = GetVersion();
+  if (LOBYTE(LOWORD(Version)) != 5 || HIBYTE(LOWORD(Version)) > 2) return;
   HWND Wnd = FForm->Handle();
   SetWindowLongA(Wnd, GWL_EXSTYLE, GetWindowLongA(Wnd, GWL_EXSTYLE) | WS_EX_LAYERED);
   FFadeAlpha = 0;
@@ -914,6 +920,11 @@ bool TlwLumenweaveForm::Hook(TMessage& M) {
       Default(M);
       FActive = LOWORD(M.WParam) != WA_INACTIVE;
       RedrawFrame();
+      return true;
+    case WM_SYNCPAINT:
+      if (!FRolledUp) return false;
+      RedrawFrame();
+      M.Result = 0;
       return true;
     case WM_SETTEXT:
       Default(M);
