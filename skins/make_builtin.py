@@ -573,7 +573,7 @@ def main():
             **custom(i_group, (0, 0, 60, 60), (8, 24), (52, 24), (8, 52), (52, 52),
                      (6, 24, 54, 54)),
             # from the top-left corner piece to the top-right one, so it widens with the box
-            captionrect=rect(6, 3, 54, 21), alignment="taleftjustify",
+            captionrect=rect(8, 3, 54, 21), alignment="taleftjustify",
             **font(ACCENT_DOWN, FONT_HEIGHT, "fsbold"), bgpictureindex="-1")
     control("stdlabel", "stdlabel", pictureindex="-1", maskpictureindex="-1",
             skinrect=rect(0, 0, 0, 0), **font(), activefontcolor=str(color(ACCENT)))

@@ -334,6 +334,7 @@ TEST_F(Frame, PicturesOfTheMainWindow) {
   ASSERT_FALSE(Active.Empty());
   SaveShot(Active, "frame-main-active");
   ExpectCaption(Active, F(), 0x28231F);
+  EXPECT_LT(ColourDistance(Active.At(400, 1), 0x2F6FDE), 16);  // the accent along the top
   // The buttons are drawn where they are placed, on the frame's face.
   for (TlwStdCommand Cmd : {cmClose, cmMaximize, cmMinimize}) {
     const TlwActiveSkinObject* B = F().FindCommand(Cmd);
@@ -356,6 +357,7 @@ TEST_F(Frame, PicturesOfTheMainWindow) {
   ASSERT_FALSE(Inactive.Empty());
   SaveShot(Inactive, "frame-main-inactive");
   ExpectCaption(Inactive, F(), 0x9D938C);
+  EXPECT_LT(ColourDistance(Inactive.At(400, 1), 0xB4BAC2), 16);  // gone grey in the background
   D.reset();
   WaitActive(Wnd());
 
