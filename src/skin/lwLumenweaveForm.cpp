@@ -1010,12 +1010,14 @@ bool TlwLumenweaveForm::Hook(TMessage& M) {
     }
     case WM_NCLBUTTONDOWN:
     case WM_NCRBUTTONDOWN: {
-      Default(M);
-      const int X = GET_X_LPARAM(M.LParam) - F.Left(), Y = GET_Y_LPARAM(M.LParam) - F.Top();
       if (M.Msg == WM_NCRBUTTONDOWN && M.WParam == HTCAPTION) {
+        // The caption's menu is ours: the platform would hold the mouse until the button comes
+        // up and then offer a menu of its own.
         ShowSystemMenu(GET_X_LPARAM(M.LParam), GET_Y_LPARAM(M.LParam));
         return true;
       }
+      Default(M);
+      const int X = GET_X_LPARAM(M.LParam) - F.Left(), Y = GET_Y_LPARAM(M.LParam) - F.Top();
       if (M.Msg != WM_NCLBUTTONDOWN) return true;
       if (!FSkinned) {
         for (TlwStdCommand C : BuiltinCommands())
@@ -1047,6 +1049,11 @@ bool TlwLumenweaveForm::Hook(TMessage& M) {
       }
       return true;
     }
+    case WM_NCRBUTTONUP:
+      // Its press opened our menu already; the platform's context menu stays shut.
+      if (M.WParam != HTCAPTION) return false;
+      M.Result = 0;
+      return true;
     case WM_LBUTTONUP:
       if (FCapture < 0) return false;
       {

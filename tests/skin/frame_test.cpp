@@ -202,6 +202,32 @@ TEST_F(Frame, ClickOnTheMaximiseButtonRunsItsCommand) {
   EXPECT_EQ(F().WindowState(), 2);
 }
 
+TEST_F(Frame, SystemMenuOpensFromItsButtonAndTheCaption) {
+  std::vector<std::vector<std::string>> Shown;
+  std::string Answer = "LWF_MAXITEM";
+  F().SystemMenuAnswerer = [&](const std::vector<std::string>& Items) {
+    Shown.push_back(Items);
+    return Answer;
+  };
+  // A right click on the caption opens it at the pointer; the item chosen runs.
+  SendMessageA(Wnd(), WM_NCRBUTTONDOWN, HTCAPTION, ScreenPoint(Wnd(), 300, 12));
+  ASSERT_EQ(Shown.size(), 1u);
+  EXPECT_EQ(Shown[0], (std::vector<std::string>{"LWF_MINITEM", "LWF_MAXITEM", "-", "LWF_CLOSE"}));
+  EXPECT_EQ(F().WindowState(), 2);
+  // Its button opens it the moment it is pressed; restoring from it gives the bounds back.
+  Answer = "LWF_RESTORE";
+  const TlwActiveSkinObject* Menu = F().FindCommand(cmSysMenu);
+  ASSERT_TRUE(Menu);
+  const TRect C = Centre(Menu->ObjectRect, 0);
+  SendMessageA(Wnd(), WM_NCMOUSEMOVE, HTOBJECT, ScreenPoint(Wnd(), C.Left, C.Top));
+  SendMessageA(Wnd(), WM_NCLBUTTONDOWN, HTOBJECT, ScreenPoint(Wnd(), C.Left, C.Top));
+  ASSERT_EQ(Shown.size(), 2u);
+  EXPECT_EQ(Shown[1], (std::vector<std::string>{"LWF_MINITEM", "LWF_RESTORE", "-", "LWF_CLOSE"}));
+  EXPECT_EQ(F().WindowState(), 0);
+  EXPECT_EQ(ClientSize(Wnd()).cx, 772);
+  EXPECT_NE(GetCapture(), Wnd());
+}
+
 TEST_F(Frame, ResizingBelowTheMinimumHolds) {
   SetWindowPos(Wnd(), nullptr, 0, 0, 100, 20, SWP_NOMOVE | SWP_NOZORDER);
   const RECT W = WindowBounds(Wnd());
