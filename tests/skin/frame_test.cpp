@@ -4,6 +4,7 @@
 // they show.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <windowsx.h>
 
 #include <memory>
 #include <string>
@@ -366,6 +367,21 @@ TEST_F(Frame, PicturesOfTheMainWindow) {
     const TlwActiveSkinObject* B = F().FindCommand(Cmd);
     ASSERT_TRUE(B);
     EXPECT_GT(Active.Ink(ToRECT(B->ObjectRect)), 5) << Cmd;
+  }
+  // Under the pointer the close button turns red.
+  {
+    const TlwActiveSkinObject* Close = F().FindCommand(cmClose);
+    const TRect C = Centre(Close->ObjectRect, 0);
+    const LPARAM At = ScreenPoint(Wnd(), C.Left, C.Top);
+    SetCursorPos(GET_X_LPARAM(At), GET_Y_LPARAM(At));  // the hover follows the real pointer
+    SendMessageA(Wnd(), WM_NCMOUSEMOVE, HTOBJECT, At);
+    EXPECT_TRUE(Close->Hovered);
+    const TShot Hover = CaptureWindow(Wnd());
+    ASSERT_FALSE(Hover.Empty());
+    SaveShot(Hover, "frame-main-close-hover");
+    EXPECT_GT(Hover.Count(ToRECT(Close->ObjectRect), 0xE5484D, 16), 200);
+    EXPECT_EQ(Active.Count(ToRECT(Close->ObjectRect), 0xE5484D, 16), 0);
+    SetCursorPos(0, 0);
   }
   // The corners are cut round: the window's corner pixel is not part of it.
   HRGN Rgn = CreateRectRgn(0, 0, 0, 0);
