@@ -13,6 +13,8 @@ namespace {
 
 constexpr UINT_PTR FadeTimer = 1;
 constexpr UINT_PTR MouseTimerId = 0x4C57;
+constexpr UINT_PTR MorphTimerId = 0x4C58;
+constexpr double MorphStep = 0.2;
 
 COLORREF Rgb(TColor C) { return COLORREF(C & 0xFFFFFF); }
 
@@ -110,6 +112,7 @@ TlwLumenweaveForm::~TlwLumenweaveForm() {
     if (FForm->HandleAllocated()) {
       KillTimer(FForm->Handle(), MouseTimerId);
       KillTimer(FForm->Handle(), FadeTimer);
+      KillTimer(FForm->Handle(), MorphTimerId);
     }
   }
   if (FSkinData) RemoveFreeNotification(FSkinData);
@@ -648,21 +651,52 @@ void TlwLumenweaveForm::DrawObject(HDC DC, const TlwActiveSkinObject& O, int Off
     return;
   }
 
-  TRect From = E.SkinRect;
-  if (O.Kind == TlwActiveSkinObject::okStdButton && O.Command == cmMaximize && FWindowState == 2) {
-    const auto& SE = static_cast<const TlwDataSkinStdButton&>(E);
-    TRect R = SE.RestoreRect;
-    if (O.Pressed && O.Hovered && !SE.RestoreDownRect.IsEmpty()) R = SE.RestoreDownRect;
-    else if (O.Hovered && !SE.RestoreActiveRect.IsEmpty()) R = SE.RestoreActiveRect;
-    else if ((!FActive || !O.Enabled) && !SE.RestoreInActiveRect.IsEmpty()) R = SE.RestoreInActiveRect;
-    if (!R.IsEmpty()) From = R;
-  } else {
-    const auto* BE = dynamic_cast<const TlwDataSkinButton*>(&E);
-    if (O.Pressed && O.Hovered && BE && !BE->DownRect.IsEmpty()) From = BE->DownRect;
-    else if (O.Hovered && !E.ActiveSkinRect.IsEmpty()) From = E.ActiveSkinRect;
-    else if ((!FActive || !O.Enabled) && !E.InActiveSkinRect.IsEmpty()) From = E.InActiveSkinRect;
-    else if (!O.Auto() && !O.Hovered) return;  // already part of the frame picture
+  // The picture of the object's state, hovered or not.
+  auto Look = [&](bool Hover) {
+    TRect From = E.SkinRect;
+    if (O.Kind == TlwActiveSkinObject::okStdButton && O.Command == cmMaximize && FWindowState == 2) {
+      const auto& SE = static_cast<const TlwDataSkinStdButton&>(E);
+      TRect R = SE.RestoreRect;
+      if (O.Pressed && Hover && !SE.RestoreDownRect.IsEmpty()) R = SE.RestoreDownRect;
+      else if (Hover && !SE.RestoreActiveRect.IsEmpty()) R = SE.RestoreActiveRect;
+      else if ((!FActive || !O.Enabled) && !SE.RestoreInActiveRect.IsEmpty()) R = SE.RestoreInActiveRect;
+      if (!R.IsEmpty()) From = R;
+    } else {
+      const auto* BE = dynamic_cast<const TlwDataSkinButton*>(&E);
+      if (O.Pressed && Hover && BE && !BE->DownRect.IsEmpty()) From = BE->DownRect;
+      else if (Hover && !E.ActiveSkinRect.IsEmpty()) From = E.ActiveSkinRect;
+      else if ((!FActive || !O.Enabled) && !E.InActiveSkinRect.IsEmpty()) From = E.InActiveSkinRect;
+    }
+    return From;
+  };
+  const bool Morphs = E.Morphing && !E.ActiveSkinRect.IsEmpty() && !O.Pressed;
+  if (Morphs && O.Morph > 0 && O.Morph < 1) {
+    // Between its two looks: both cut from the picture and mixed by the skin's morph kind.
+    const TRect A = Look(false), B = Look(true);
+    auto Fits = [&](const TRect& R) {
+      return R.Left >= 0 && R.Top >= 0 && R.Right <= Pic->Width && R.Bottom <= Pic->Height &&
+             R.Width() == Dst.Width() && R.Height() == Dst.Height() && !R.IsEmpty();
+    };
+    if (Fits(A) && Fits(B)) {
+      auto Cut = [&](const TRect& R) {
+        TlwPixelBuffer Out;
+        Out.Width = R.Width(), Out.Height = R.Height(), Out.BitCount = 32;
+        Out.Pixels.reserve(size_t(R.Width()) * size_t(R.Height()));
+        for (int Y = R.Top; Y < R.Bottom; ++Y)
+          for (int X = R.Left; X < R.Right; ++X) Out.Pixels.push_back(Pic->Pixel(X, Y));
+        return Out;
+      };
+      TlwPixelBuffer PA = Cut(A);
+      lwMorph(E.MorphKind, PA, Cut(B), O.Morph);
+      lwDrawPixels(DC, Dst.Left, Dst.Top, PA);
+      return;
+    }
   }
+  const bool Hover = Morphs ? O.Morph >= 1 : O.Hovered;
+  const TRect From = Look(Hover);
+  if (!O.Auto() && !Hover && From.Left == E.SkinRect.Left && From.Top == E.SkinRect.Top &&
+      From.Right == E.SkinRect.Right && From.Bottom == E.SkinRect.Bottom)
+    return;  // already part of the frame picture
   const TlwLayout L = From.Width() == Dst.Width()
                           ? lwTiledFill(From, Rect(0, 0, Dst.Width(), Dst.Height()), Dst.Width(), Dst.Height())
                           : lwThreePartH(From, std::min(From.Width() / 2, 4), std::min(From.Width() / 2, 4), Dst.Width());
@@ -799,6 +833,32 @@ void TlwLumenweaveForm::TrackHover(int X, int Y) {
   if (FHover >= 0) FObjects[size_t(FHover)].Hovered = false;
   FHover = Found;
   if (FHover >= 0) FObjects[size_t(FHover)].Hovered = true;
+  StartMorph();
+  RedrawFrame();
+}
+
+void TlwLumenweaveForm::StartMorph() {
+  bool Any = false;
+  for (auto& O : FObjects) {
+    if (!O.Entry || !O.Entry->Morphing) {
+      O.Morph = O.Hovered ? 1 : 0;
+    } else if ((O.Hovered && O.Morph < 1) || (!O.Hovered && O.Morph > 0)) {
+      Any = true;
+    }
+  }
+  if (Any && FForm->HandleAllocated()) SetTimer(FForm->Handle(), MorphTimerId, 20, nullptr);
+}
+
+void TlwLumenweaveForm::MorphTick() {
+  bool Moving = false;
+  for (auto& O : FObjects) {
+    if (!O.Entry || !O.Entry->Morphing) continue;
+    const double Target = O.Hovered ? 1 : 0;
+    if (O.Morph == Target) continue;
+    O.Morph = O.Hovered ? std::min(1.0, O.Morph + MorphStep) : std::max(0.0, O.Morph - MorphStep);
+    Moving = Moving || O.Morph != Target;
+  }
+  if (!Moving) KillTimer(FForm->Handle(), MorphTimerId);
   RedrawFrame();
 }
 
@@ -806,6 +866,7 @@ void TlwLumenweaveForm::ClearHover() {
   if (FHover < 0) return;
   FObjects[size_t(FHover)].Hovered = false;
   FHover = -1;
+  StartMorph();
   RedrawFrame();
 }
 
@@ -870,6 +931,7 @@ bool TlwLumenweaveForm::Hook(TMessage& M) {
     case WM_DESTROY:
       KillTimer(F.Handle(), MouseTimerId);
       KillTimer(F.Handle(), FadeTimer);
+      KillTimer(F.Handle(), MorphTimerId);
       FMouseTimer = false;
       return false;
     case WM_CREATE:
@@ -943,6 +1005,10 @@ bool TlwLumenweaveForm::Hook(TMessage& M) {
       }
       if (M.WParam == MouseTimerId) {
         MouseTimer();
+        return true;
+      }
+      if (M.WParam == MorphTimerId) {
+        MorphTick();
         return true;
       }
       return false;

@@ -30,6 +30,7 @@ class TlwActiveSkinObject {
   TlwStdCommand Command = cmDefault;
   TRect ObjectRect;  // where it is drawn, window coordinates
   bool Hovered = false, Pressed = false, Enabled = true, Visible = true;
+  double Morph = 0;  // 0: its normal look, 1: its hovered look; steps between while it morphs
   // Placed automatically among the caption buttons (its picture lives in an active picture).
   bool Auto() const { return Entry && Entry->SkinRectInAPicture; }
 };
@@ -128,6 +129,8 @@ class TlwLumenweaveForm : public TComponent {
   void PaintBuiltin(HDC DC, int Width, int Height);
   void TrackHover(int X, int Y);  // window coordinates
   void ClearHover();
+  void StartMorph();
+  void MorphTick();
   void SetBoundsKeepingState(const TRect& R);
   TRect WindowRect() const;
   bool Sizeable() const;

@@ -376,8 +376,10 @@ TEST_F(Frame, PicturesOfTheMainWindow) {
     SetCursorPos(GET_X_LPARAM(At), GET_Y_LPARAM(At));  // the hover follows the real pointer
     SendMessageA(Wnd(), WM_NCMOUSEMOVE, HTOBJECT, At);
     EXPECT_TRUE(Close->Hovered);
+    EXPECT_LT(Close->Morph, 1.0);  // the skin asks for a morph: it blends over a few steps
     const TShot Hover = CaptureWindow(Wnd());
     ASSERT_FALSE(Hover.Empty());
+    EXPECT_EQ(Close->Morph, 1.0);
     SaveShot(Hover, "frame-main-close-hover");
     EXPECT_GT(Hover.Count(ToRECT(Close->ObjectRect), 0xE5484D, 16), 200);
     EXPECT_EQ(Active.Count(ToRECT(Close->ObjectRect), 0xE5484D, 16), 0);
