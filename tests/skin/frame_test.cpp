@@ -339,6 +339,37 @@ TEST_F(Frame, UnusableOrMissingSkinGivesTheBuiltinFrame) {
   EXPECT_TRUE(F().Skinned());
 }
 
+TEST_F(Frame, HostileObjectsAreDrawnSafely) {
+  // Objects with rectangles far outside or upside down, text areas and fonts beyond reason and
+  // buttons whose picture is missing: the frame still paints and hit-tests.
+  std::vector<uint8_t> Skin = DarkSkin();
+  std::string Text(Skin.begin(), Skin.end());
+  const size_t At = Text.find("[SKINOBJECTS]");
+  ASSERT_NE(At, std::string::npos);
+  const std::string Hostile =
+      "[SKINOBJECTS]\r\ncount=3\r\n0=caption:caption\r\n1=closebutton:stdbutton\r\n"
+      "2=odd:userobject\r\n"
+      "[caption]\r\nskinrectinapicture=0\r\nskinrect=-2000000000,4,2000000000,26\r\n"
+      "activeskinrect=50,90,4,2\r\nfontheight=2000000000\r\ntextrect=-5,-5,99999999,99999999\r\n"
+      "[closebutton]\r\nskinrectinapicture=1\r\nactivepictureindex=7\r\nskinrect=0,0,100000,100000\r\n"
+      "command=cmclose\r\n"
+      "[odd]\r\nskinrectinapicture=0\r\nskinrect=110,95,5,3\r\nactiveskinrect=0,0,1000,1000\r\n"
+      "[SKINCONTROLS]\r\ncount=0\r\n";
+  std::vector<uint8_t> Bad(Skin.begin(), Skin.begin() + long(At));
+  Bad.insert(Bad.end(), Hostile.begin(), Hostile.end());
+  form->lwSkinData1->ApplyArchive(Bad.data(), Bad.size());
+  ASSERT_FALSE(form->lwSkinData1->IsEmpty());
+  EXPECT_TRUE(F().Skinned());
+  EXPECT_EQ(ClientOrigin(Wnd()).y, 30);
+  for (int X : {0, 5, 100, 400, 787})
+    for (int Y : {0, 5, 15, 300, 598}) Hit(Wnd(), X, Y);
+  SendMessageA(Wnd(), WM_NCMOUSEMOVE, HTOBJECT, ScreenPoint(Wnd(), 780, 10));
+  const TShot Shot = CaptureWindow(Wnd());
+  ASSERT_FALSE(Shot.Empty());
+  EXPECT_EQ(ClientSize(Wnd()).cx, 772);
+  form->lwSkinData1->ApplyStoredSkin(*form->lwCompressedStoredSkin1);
+}
+
 TEST_F(Frame, FrameNeedsAFormAsOwner) {
   TComponent Owner(nullptr);
   EXPECT_THROW(TlwLumenweaveForm{&Owner}, EInvalidOperation);
