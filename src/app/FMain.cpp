@@ -238,6 +238,8 @@ void TfrmMain::BuildHeader() {
   MainGauge->SetMinValue(0);
   MainGauge->SetMaxValue(100);
   MainGauge->SetValue(0);
+  MainGauge->SetShowProgressText(true);
+  MainGauge->SetShowPercent(true);
 }
 
 void TfrmMain::BuildProjectList() {
