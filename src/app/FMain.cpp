@@ -155,6 +155,16 @@ void TfrmMain::BuildWindow() {
   msgMain = new TlwSkinMessage(this);
   msgMain->Name = "msgMain";
 
+  // Carried for distributors' builds; the program itself opens neither.
+  lwSkinOpenDialog1 = new TlwSkinOpenDialog(this);
+  lwSkinOpenDialog1->Name = "lwSkinOpenDialog1";
+  lwSkinOpenDialog1->SetTitle("Open file");
+  lwSkinOpenDialog1->Filter = "Projects Files(*.pmp)|*.pmp";
+  lwSkinSaveDialog1 = new TlwSkinSaveDialog(this);
+  lwSkinSaveDialog1->Name = "lwSkinSaveDialog1";
+  lwSkinSaveDialog1->SetTitle("Save file");
+  lwSkinSaveDialog1->Filter = "Projects Files(*.pmp)|*.pmp";
+
   BuildPopupMenu();
 
   Timer1 = new TTimer(this);
