@@ -3,6 +3,7 @@
 // built-in look. Including this header gives every skinned control class.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -47,17 +48,35 @@ class TlwSkinPanel : public TlwSkinCustomControl {
   void SetRollUpState(bool V);
   int RealHeight() const { return FRealHeight; }
   int Spacing = 2;
+  // Drawn before the caption: cell 1, or cell 2 when disabled and NumGlyphs is 2.
+  TBitmap& Glyph() { return FGlyph; }
+  int NumGlyphs() const { return FNumGlyphs; }
+  void SetNumGlyphs(int V) {
+    FNumGlyphs = std::max(1, V);
+    Invalidate();
+  }
   TNotifyEvent OnChecked, OnChangeRollUpState;
 
+  // Where aligned children go: inside the border and below the caption bar, or the skin's
+  // client part at the panel's size.
   void AdjustClientRect(TRect& R) override;
+  void ApplySkin() override;
+  // The caption bar (with an entry: its mapped caption rectangle).
+  TRect CaptionRect() const;
 
  protected:
   void DrawDefaultImage() override;
-  // The entry's picture with the caption where the entry puts it.
+  // A background picture tiled, the skin's client part tiled, or the entry's picture with the
+  // caption where the entry puts it.
   void DrawSkinImage() override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void TextChanged() override { Invalidate(); }
-  TRect CaptionRect() const;
+  int RolledHeight();
+  bool WholeClientArea() const;
+  const TlwPixelBuffer* BackgroundPicture() const;
+  void DrawGlyphAndCaption(const TRect& Area, TAlignment Align, bool ExactLeft);
+  TBitmap FGlyph;
+  int FNumGlyphs = 1;
 
   TBevelCut FBorderStyle = bvFrame;
   bool FCaptionMode = false;
@@ -331,6 +350,8 @@ class TlwSkinStdLabel : public TlwGraphicSkinControl {
 
   // Recomputes the size when AutoSize is on.
   void AdjustSize();
+  // Re-reads the entry and re-sizes to its font.
+  void ApplySkin() override;
 
  protected:
   void Paint() override;
@@ -343,6 +364,7 @@ class TlwSkinStdLabel : public TlwGraphicSkinControl {
   unsigned DrawFlags() const;
 
   TFont FDefaultFont;
+  TFont FSkinFont;  // the entry's font, made at each use
   TAlignment FAlignment = taLeftJustify;
   bool FAutoSize = true;
   TTextLayout FLayout = tlTop;
@@ -471,8 +493,13 @@ class TlwSkinSplitter : public TlwGraphicSkinControl {
   TNotifyEvent OnMoved;
   // The control this splitter resizes, or nullptr.
   TControl* FindResizeControl() const;
+  // The thickness becomes the skin picture's (its height when top or bottom aligned, its width
+  // when left or right), or DefaultSize without an entry.
+  void ApplySkin() override;
 
  protected:
+  // The entry's picture laid out along the splitter; empty for the plain look.
+  TlwLayout SkinLayout() const;
   void Paint() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
