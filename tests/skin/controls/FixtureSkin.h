@@ -20,7 +20,7 @@ constexpr uint32_t FontNormal = 0x0000FF, FontActive = 0x00FF00, FontDown = 0xFF
 
 inline TlwPixelBuffer Picture() {
   TlwPixelBuffer P;
-  P.Width = 64, P.Height = 140, P.BitCount = 24;
+  P.Width = 64, P.Height = 170, P.BitCount = 24;
   const uint32_t Fill[] = {Normal, Active, Down, Disabled};
   for (int Y = 0; Y < P.Height; ++Y)
     for (int X = 0; X < P.Width; ++X) {
@@ -72,15 +72,16 @@ inline std::vector<uint8_t> Archive(bool DisabledPicture = true) {
                 "unenableduncheckimagerect=16,96,28,108\r\ncheckimagearea=44,4,60,20\r\n"
                 "textarea=4,4,44,20\r\nframefontcolor=16711680\r\nfontcolor=16711680\r\n");
   Add("gauge", "gauge",
-      "skinrect=0,110,64,140\r\nlefttoppoint=4,0\r\nrighttoppoint=60,0\r\n"
+      "skinrect=0,140,64,170\r\nlefttoppoint=4,0\r\nrighttoppoint=60,0\r\n"
       "progressarea=4,10,60,20\r\nprogressrect=0,120,20,130\r\nbeginoffset=3\r\nendoffset=3\r\n");
   Add("vgauge", "gauge",
-      "skinrect=0,110,30,140\r\nprogressarea=10,4,20,26\r\nprogressrect=0,120,10,130\r\n"
+      "skinrect=0,140,30,170\r\nprogressarea=10,4,20,26\r\nprogressrect=0,120,10,130\r\n"
       "vertical=1\r\n");
   Add("tgauge", "gauge",
-      "skinrect=0,110,64,140\r\nlefttoppoint=4,0\r\nrighttoppoint=60,0\r\n"
+      "skinrect=0,140,64,170\r\nlefttoppoint=4,0\r\nrighttoppoint=60,0\r\n"
       "progressarea=4,10,60,20\r\nprogressrect=0,120,20,130\r\nbeginoffset=3\r\nendoffset=3\r\n"
       "progresstransparent=1\r\nprogresstransparentcolor=16711935\r\n");
+  Add("panel", "panel", Corners + "captionrect=4,4,60,20\r\nfontcolor=255\r\n");
   Add("stdlabel", "stdlabel", "fontcolor=255\r\nactivefontcolor=65280\r\n");
   Add("bevel", "bevel", "lightcolor=65280\r\ndarkcolor=255\r\n");
   S.Text = "[VERSION]\r\nskinname=fixture\r\n[PICTURES]\r\nactivepicturescount=1\r\n0=a.bmp\r\n"
