@@ -26,6 +26,8 @@ class TMessageIcon : public TGraphicControl {
     FWidth = FHeight = 32;
   }
 
+  HICON Icon() const { return FIcon; }
+
  protected:
   void Paint() override {
     if (FIcon) DrawIconEx(Canvas().Handle(), 0, 0, FIcon, 32, 32, 0, nullptr, DI_NORMAL);
@@ -203,6 +205,7 @@ int TlwSkinMessage::ShowMessageDialog(const std::string& Text, int Kind, TMsgDlg
   icon->Name = "Image";
   icon->SetParent(&form);
   form.Image = icon;
+  form.Icon = icon->Icon();
 
   // The frame around the client area, and the widths the screen allows.
   RECT fr{0, 0, 100, 100};

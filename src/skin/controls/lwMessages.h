@@ -28,6 +28,7 @@ class TlwMessageForm : public TForm {
   explicit TlwMessageForm(TComponent* AOwner);
   TlwSkinStdLabel* Message = nullptr;
   TControl* Image = nullptr;
+  HICON Icon = nullptr;  // the kind's system icon; none for a custom message
   std::vector<TlwSkinButton*> Buttons;
   int HelpContext = 0;
   // Ends the description (the form is built by code).

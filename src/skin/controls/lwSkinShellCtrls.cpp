@@ -117,9 +117,9 @@ class TDialogRun {
   void Fill(const std::string& Folder) {
     CurrentFolder = FullPath(Folder);
     Form.FolderLabel->SetCaption(CurrentFolder);
+    Names.clear();  // first: clearing the rows may report a selection change
     Form.Files->Items().BeginUpdate();
     Form.Files->Items().Clear();
-    Names.clear();
     std::vector<std::string> folders, files;
     WIN32_FIND_DATAA fd;
     HANDLE h = FindFirstFileA(JoinPath(CurrentFolder, "*").c_str(), &fd);
