@@ -202,6 +202,10 @@ void TlwSkinPanel::DrawSkinImage() {
   }
   if (FCaption.empty() || E->CaptionRect.IsEmpty()) return;
   TRect Area = MapSkinRect(E->CaptionRect);
+  // A caption in the top band (a group box's title) grows with the panel's width: the corner
+  // zones alone would keep it as narrow as the skin's picture and cut most titles short.
+  if (StretchMode() == TlwStretchMode::Corners && E->CaptionRect.Bottom <= SkinGeometry().LT.Y)
+    Area.Right = std::max(Area.Right, E->CaptionRect.Right + FWidth - SkinGeometry().SkinRect.Width());
   if (UseSkinFont) {
     c.Font().SetName(E->FontName);
     c.Font().SetHeight(E->FontHeight);
