@@ -290,6 +290,9 @@ void Picture(bool Skinned, const std::string& Name) {
   };
   EXPECT_GT(box(g->checks[1]), box(g->checks[0]) + 5);
   EXPECT_GT(box(g->checks[5]), box(g->checks[4]) + 5);
+  // The list image is drawn without its mask colour.
+  EXPECT_EQ(s.Count(s.Of(g->checks[6]), 0xFF00FF, 10), 0);
+  EXPECT_GT(s.Count(s.Of(g->checks[6]), 0x005AA0, 10), 20);
   // The gauges' bars grow with their values.
   // Pixels of the full bar's colour along a row through the bar.
   const RECT full = s.Of(g->gauges[2]);
