@@ -174,6 +174,16 @@ void TfrmMain::BuildWindow() {
   Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
 
   BuildSkin();
+  // The message box and the file dialogs draw with the main skin, in a larger Arial.
+  msgMain->DefaultFont().SetHeight(-15);
+  msgMain->DefaultButtonFont().SetHeight(-15);
+  msgMain->SetSkinData(lwSkinData1);
+  msgMain->SetCtrlSkinData(lwSkinData1);
+  for (TlwSkinOpenDialog* d : {static_cast<TlwSkinOpenDialog*>(lwSkinOpenDialog1),
+                               static_cast<TlwSkinOpenDialog*>(lwSkinSaveDialog1)}) {
+    d->SetSkinData(lwSkinData1);
+    d->SetCtrlSkinData(lwSkinData1);
+  }
 }
 
 // The built-in skin travels inside the executable as the resource "BUILTINSKIN"; a

@@ -258,5 +258,9 @@ int TlwSkinMessage::ShowMessageDialog(const std::string& Text, int Kind, TMsgDlg
   for (TlwSkinButton* B : form.Buttons)
     if (FCtrlSkinData) B->SetSkinData(FCtrlSkinData);
   lwSkinWalk(form, nullptr, true);
+  if (AlphaBlend) {
+    form.HandleNeeded();
+    lwSetWindowAlpha(form.Handle(), BYTE(std::clamp(AlphaBlendValue, 0, 255)));
+  }
   return form.ShowModal();
 }
