@@ -412,6 +412,14 @@ bool TlwSkinButton::DefaultActive() const {
   return Default;
 }
 
+bool TlwSkinButton::DefaultHighlight() const {
+  // Worked out from the form's focus, so Default set at any time shows at once.
+  if (!Default || !FCanFocused || !FEnabled) return false;
+  TForm* f = GetParentForm();
+  TWinControl* active = f ? f->ActiveControl() : nullptr;
+  return active && !dynamic_cast<TlwSkinButton*>(active);
+}
+
 void TlwSkinButton::FocusChanged(TWinControl* NewFocus) {
   // A focusable default button shows its highlight while the focus is on a control that is
   // not a button, and drops it when a button takes the focus.

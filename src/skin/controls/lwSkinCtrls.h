@@ -162,12 +162,14 @@ class TlwButtonBase : public Base {
   int MorphStep() const { return FMorphStep; }
   TlwButtonLook Look() const { return lwButtonLook(State()); }
   // Mouse inside, or the highlight a default button keeps.
-  bool Highlighted() const { return this->FMouseInside || FHighlight; }
+  bool Highlighted() const { return this->FMouseInside || DefaultHighlight(); }
 
   void ApplySkin() override;
 
  protected:
   virtual bool FocusedLook() const { return false; }
+  // A default button's highlight while the focus is on a control that is not a button.
+  virtual bool DefaultHighlight() const { return false; }
   TlwButtonState State() const;
   // The click of a press, a key or a repeat tick.
   virtual void ButtonClick() { this->Click(); }
@@ -198,7 +200,7 @@ class TlwButtonBase : public Base {
 
   bool FDown = false;
   bool FPressedInside = false, FPressedWhenDown = false;
-  bool FHighlight = false;  // a default button's highlight while no button has the focus
+  bool FHighlight = false;  // the default highlight last announced (to start the morph)
   int FGroupIndex = 0;
   int FMorphStep = 0;
   TBitmap FGlyph;
@@ -238,6 +240,7 @@ class TlwSkinButton : public TlwButtonBase<TlwSkinCustomControl> {
 
  protected:
   bool FocusedLook() const override { return FCanFocused && this->Focused(); }
+  bool DefaultHighlight() const override;
   bool FocusForPress() override;
   void KeyDown(WORD& Key, TShiftState Shift) override;
   void KeyUp(WORD& Key, TShiftState Shift) override;

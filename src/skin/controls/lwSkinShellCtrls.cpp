@@ -202,6 +202,14 @@ class TDialogRun {
       return;
     }
     Result = FullPath(path);
+    Chosen.clear();
+    if (Dlg.MultiSelection) {
+      // Every selected file row, in list order; the typed name when none is selected.
+      for (int i = 0; i < Form.Files->Items().Count() && size_t(i) < Names.size(); ++i)
+        if (!Names[size_t(i)].second && Form.Files->Items().Item(i)->Selected())
+          Chosen.push_back(FullPath(JoinPath(CurrentFolder, Names[size_t(i)].first)));
+    }
+    if (Chosen.empty()) Chosen.push_back(Result);
     Form.SetModalResult(mrOk);
   }
 
@@ -210,6 +218,7 @@ class TDialogRun {
   std::vector<TlwFileFilter> Filters;
   std::vector<std::pair<std::string, bool>> Names;
   std::string CurrentFolder, Result;
+  std::vector<std::string> Chosen;
 };
 }  // namespace
 
@@ -285,6 +294,7 @@ bool TlwSkinOpenDialog::Execute() {
   auto* list = Put<TlwSkinListView>(&form, 10, 40, W - 20, H - 120);
   list->SetAnchors(akLeft | akTop | akRight | akBottom);
   list->SetRowSelect(true);
+  list->MultiSelect = MultiSelection;
   list->ShowColumnHeaders = true;
   TListColumn* c1 = list->Columns().Add();
   c1->SetCaption("Name");
@@ -350,7 +360,7 @@ bool TlwSkinOpenDialog::Execute() {
   lwSkinWalk(form, nullptr, true);
   if (form.ShowModal() != mrOk || run.Result.empty()) return false;
   FFileName = run.Result;
-  FFiles = {run.Result};
+  FFiles = run.Chosen;
   FilterIndex = filter->ItemIndex() + 1;
   return true;
 }

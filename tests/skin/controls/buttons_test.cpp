@@ -344,6 +344,11 @@ TEST_F(Buttons, FormRoutesEnterEscapeAndAcceleratorsToTheirButtons) {
   EXPECT_FALSE(form->DialogKey(VK_RETURN, 0));
   ok->Click();
   EXPECT_EQ(log, "ok cancel cancel yes ok ");
+  // A button made default while an edit has the focus shows its highlight at once.
+  auto* late = Make<TButtonProbe>(300, 30);
+  EXPECT_FALSE(late->Hot());
+  late->Default = true;
+  EXPECT_TRUE(late->Hot());
 }
 
 TEST_F(Buttons, SpeedButtonClicksOnReleaseOverItAndSwitchesItsCaptionWidth) {

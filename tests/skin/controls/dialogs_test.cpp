@@ -287,4 +287,21 @@ TEST_F(FileDialogs, SaveTakesANewNameWithTheFiltersExtension) {
   EXPECT_EQ(d->Title(), "Export");
 }
 
+TEST_F(FileDialogs, MultiSelectionReturnsEverySelectedFile) {
+  auto* d = new TlwSkinOpenDialog(owner);
+  d->MultiSelection = true;
+  d->InitialDir = dir.Path().string();
+  TestHooks::SetModalAnswerer([&](TForm& F) -> int {
+    auto& w = dynamic_cast<TlwFileDialogForm&>(F);
+    EXPECT_EQ(Rows(w).size(), 4u);  // [sub], a.pmp, b.pmp, notes.txt
+    if (Rows(w).size() != 4u) return mrCancel;
+    w.Files->Items().Item(1)->SetSelected(true);
+    w.Files->Items().Item(3)->SetSelected(true);
+    w.OkButton->Click();
+    return 0;
+  });
+  ASSERT_TRUE(d->Execute());
+  EXPECT_EQ(d->Files(), (std::vector<std::string>{dir.File("a.pmp"), dir.File("notes.txt")}));
+}
+
 }  // namespace
