@@ -3,6 +3,8 @@
 // built-in look. Including this header gives every skinned control class.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -46,17 +48,35 @@ class TlwSkinPanel : public TlwSkinCustomControl {
   void SetRollUpState(bool V);
   int RealHeight() const { return FRealHeight; }
   int Spacing = 2;
+  // Drawn before the caption: cell 1, or cell 2 when disabled and NumGlyphs is 2.
+  TBitmap& Glyph() { return FGlyph; }
+  int NumGlyphs() const { return FNumGlyphs; }
+  void SetNumGlyphs(int V) {
+    FNumGlyphs = std::max(1, V);
+    Invalidate();
+  }
   TNotifyEvent OnChecked, OnChangeRollUpState;
 
+  // Where aligned children go: inside the border and below the caption bar, or the skin's
+  // client part at the panel's size.
   void AdjustClientRect(TRect& R) override;
+  void ApplySkin() override;
+  // The caption bar (with an entry: its mapped caption rectangle).
+  TRect CaptionRect() const;
 
  protected:
   void DrawDefaultImage() override;
-  // The entry's picture with the caption where the entry puts it.
+  // A background picture tiled, the skin's client part tiled, or the entry's picture with the
+  // caption where the entry puts it.
   void DrawSkinImage() override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void TextChanged() override { Invalidate(); }
-  TRect CaptionRect() const;
+  int RolledHeight();
+  bool WholeClientArea() const;
+  const TlwPixelBuffer* BackgroundPicture() const;
+  void DrawGlyphAndCaption(const TRect& Area, TAlignment Align, bool ExactLeft);
+  TBitmap FGlyph;
+  int FNumGlyphs = 1;
 
   TBevelCut FBorderStyle = bvFrame;
   bool FCaptionMode = false;
@@ -73,90 +93,7 @@ class TlwSkinGroupBox : public TlwSkinPanel {
   explicit TlwSkinGroupBox(TComponent* AOwner);
 };
 
-// Push button. Click sets the parent form's ModalResult (when ModalResult is
-// not mrNone and the button can take the focus), then runs OnClick.
-class TlwSkinButton : public TlwSkinCustomControl {
- public:
-  explicit TlwSkinButton(TComponent* AOwner);
-
-  int ModalResult = 0;
-  // Enter anywhere on the form (unless another button has the focus) clicks it.
-  bool Default = false;
-  // Escape anywhere on the form clicks it.
-  bool Cancel = false;
-  bool CanFocused() const { return FCanFocused; }
-  void SetCanFocused(bool V);
-  bool Down() const { return FDown; }
-  void SetDown(bool V);
-  int GroupIndex() const { return FGroupIndex; }
-  void SetGroupIndex(int V);
-  bool AllowAllUp = false;
-  bool RepeatMode = false;
-  unsigned RepeatInterval = 100;
-  TBitmap& Glyph() { return FGlyph; }
-  int NumGlyphs = 1;
-  int Margin = -1;
-  int Spacing = 1;
-
-  void Click() override;
-  bool DialogKey(WORD Key, TShiftState Shift) override;
-  void FocusChanged(TWinControl* NewFocus) override;
-  // Hot: mouse inside, focused, or the default button while the focus is on a
-  // control that is not a button (drawn with the highlight).
-  bool Hot() const;
-
- protected:
-  void DrawDefaultImage() override;
-  // The entry's picture of the button's state, and its font colour of that state.
-  void DrawSkinImage() override;
-  // Glyph, caption and focus rectangle, in the canvas font.
-  void DrawContent();
-  bool Pressed() const;
-  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void MouseEnter() override;
-  void MouseLeave() override;
-  void KeyDown(WORD& Key, TShiftState Shift) override;
-  void KeyUp(WORD& Key, TShiftState Shift) override;
-  void DoExit() override;
-  void EnabledChanged() override;
-
- private:
-  void StartRepeat();
-  void StopRepeat();
-  bool FCanFocused = true;
-  bool FDown = false;
-  bool FPressedInside = false;
-  int FGroupIndex = 0;
-  TBitmap FGlyph;
-  TTimer* FRepeatTimer = nullptr;
-};
-
-// Check box (or radio box with Radio): toggles on click and Space.
-class TlwSkinCheckRadioBox : public TlwSkinCustomControl {
- public:
-  explicit TlwSkinCheckRadioBox(TComponent* AOwner);
-  bool Checked() const { return FChecked; }
-  // Unchecks grouped siblings when it becomes checked; fires OnClick (a radio
-  // box only when it becomes checked).
-  void SetChecked(bool V);
-  bool Radio() const { return FRadio; }
-  void SetRadio(bool V);
-  int GroupIndex = 0;
-  bool CanFocused() const { return FTabStop; }
-  void SetCanFocused(bool V) { SetTabStop(V); }
-
- protected:
-  void Paint() override;
-  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void MouseEnter() override;
-  void MouseLeave() override;
-  void KeyUp(WORD& Key, TShiftState Shift) override;
-  void Toggle();
-
- private:
-  bool FChecked = false, FRadio = false;
-};
+#include "skin/controls/lwSkinButtons.h"
 
 // A transparent text label. AutoSize (default on) sizes it to its text; a
 // right-aligned auto-sized label keeps its right edge.
@@ -181,6 +118,8 @@ class TlwSkinStdLabel : public TlwGraphicSkinControl {
 
   // Recomputes the size when AutoSize is on.
   void AdjustSize();
+  // Re-reads the entry and re-sizes to its font.
+  void ApplySkin() override;
 
  protected:
   void Paint() override;
@@ -193,6 +132,7 @@ class TlwSkinStdLabel : public TlwGraphicSkinControl {
   unsigned DrawFlags() const;
 
   TFont FDefaultFont;
+  TFont FSkinFont;  // the entry's font, made at each use
   TAlignment FAlignment = taLeftJustify;
   bool FAutoSize = true;
   TTextLayout FLayout = tlTop;
@@ -246,17 +186,20 @@ class TlwSkinBevel : public TlwGraphicSkinControl {
   bool FDividerMode = false;
 };
 
-// Progress bar with its text centred: ProgressText followed by the percentage
-// and "%". Both parts are shown by default (ShowProgressText / ShowPercent).
+// Progress bar: the filled part shows Value's share of MinValue..MaxValue; the text in its
+// middle is ProgressText (when ShowProgressText) directly followed by the percentage and "%"
+// (when ShowPercent). Both parts start hidden.
 class TlwSkinGauge : public TlwSkinCustomControl {
  public:
   explicit TlwSkinGauge(TComponent* AOwner);
   int MinValue() const { return FMinValue; }
+  // Raises Value (and MaxValue) to V when lower.
   void SetMinValue(int V);
   int MaxValue() const { return FMaxValue; }
+  // Lowers Value (and MinValue) to V when higher.
   void SetMaxValue(int V);
   int Value() const { return FValue; }
-  // Clamped to MinValue..MaxValue.
+  // Clamped to MinValue..MaxValue; repaints only on a change.
   void SetValue(int V);
   const std::string& ProgressText() const { return FProgressText; }
   void SetProgressText(const std::string& V);
@@ -264,27 +207,50 @@ class TlwSkinGauge : public TlwSkinCustomControl {
   void SetShowProgressText(bool V);
   bool ShowPercent() const { return FShowPercent; }
   void SetShowPercent(bool V);
-  bool Vertical = false;
-  bool UseSkinSize = true;
+  // Fills from the bottom up with the text reading upwards. The skin entry's own "vertical"
+  // overrides it while an entry is bound.
+  bool Vertical() const { return FVertical; }
+  void SetVertical(bool V);
+  bool IsVertical() const;
+  // False: the skin picture is drawn at its own size and stretched to the control, whose size
+  // is then free; the mask gives no window shape.
+  bool UseSkinSize() const { return FUseSkinSize; }
+  void SetUseSkinSize(bool V);
 
-  // Percentage shown (rounded half to even; 0 when MinValue == MaxValue).
+  // Percentage shown: 100 x the share, to the nearest integer with halves to even (12.5 shows
+  // 12, 37.5 shows 38); 0 when MinValue == MaxValue.
   int Percent() const;
-  // The text drawn.
+  // The text drawn; empty draws none.
   std::string DisplayText() const;
-  // Length of the filled part along Length pixels.
+  // Length of the filled part along Length pixels, rounded as Percent.
   int FilledLength(int Length) const;
+  // The filled part of R: from the left, or from the bottom when Vert.
+  TRect FilledRect(const TRect& R, bool Vert) const;
 
  protected:
   void DrawDefaultImage() override;
   // The entry's track, its progress picture over the filled part, and the text.
   void DrawSkinImage() override;
+  void FitSkinSize(int& W, int& H) override;
+  bool UsesSkinMask() const override { return FUseSkinSize; }
 
  private:
-  double Fraction() const;
+  int64_t ShareOf(int64_t Length) const;
+  void PaintText(TFont& Font, int W, int H);
+  // The progress picture over the filled part of the entry's progress area, on a W x H image.
+  void DrawSkinBar(TCanvas& Target, const TlwDataSkinGaugeControl& E, int W, int H);
   int FMinValue = 0, FMaxValue = 100, FValue = 50;
   std::string FProgressText;
-  bool FShowProgressText = true, FShowPercent = true;
+  bool FShowProgressText = false, FShowPercent = false;
+  bool FVertical = false, FUseSkinSize = true;
 };
+
+// The filled bar of a gauge, Length long, from the progress picture Src: the middle of Src
+// (without BeginOffset at the start and EndOffset at the end) tiled along the bar from its
+// start, then the two caps at its ends. Horizontal bars start at the left, vertical ones at the
+// bottom. Empty for a non-positive length or source.
+TlwLayout lwGaugeBarLayout(const TRect& Src, int BeginOffset, int EndOffset, int Length,
+                           bool Vertical);
 
 // Drags the edge of the control aligned just before it (same Align, touching).
 class TlwSkinSplitter : public TlwGraphicSkinControl {
@@ -295,8 +261,13 @@ class TlwSkinSplitter : public TlwGraphicSkinControl {
   TNotifyEvent OnMoved;
   // The control this splitter resizes, or nullptr.
   TControl* FindResizeControl() const;
+  // The thickness becomes the skin picture's (its height when top or bottom aligned, its width
+  // when left or right), or DefaultSize without an entry.
+  void ApplySkin() override;
 
  protected:
+  // The entry's picture laid out along the splitter; empty for the plain look.
+  TlwLayout SkinLayout() const;
   void Paint() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
@@ -321,4 +292,5 @@ class TlwSkinSplitter : public TlwGraphicSkinControl {
 #include "skin/controls/lwMessages.h"
 #include "skin/controls/lwSkinBoxCtrls.h"
 #include "skin/controls/lwSkinPopupMenu.h"
+#include "skin/controls/lwSkinShellCtrls.h"
 #include "skin/controls/lwSkinTabs.h"
