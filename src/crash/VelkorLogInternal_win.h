@@ -138,6 +138,7 @@ struct TReport {
     int Result = 1;
     bool Terminate = false;
     bool Copy = false; // the user asked for the report on the clipboard
+    bool Send = true, Screenshot = true; // the dialog's boxes as the user left them
 };
 
 // ---- thread wrapping ----

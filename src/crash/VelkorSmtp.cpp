@@ -27,15 +27,15 @@ bool VelkorSmtpReplyComplete(const std::string& text) {
     return !continued;
 }
 
-TVelkorSmtpClient::TVelkorSmtpClient(TVelkorSmtpLink& link, uint32_t timeoutMs)
+TVelkorClientSMTP::TVelkorClientSMTP(TVelkorSmtpLink& link, uint32_t timeoutMs)
     : FLink(link), FTimeout(timeoutMs), FLog(link.ConnectionLine()) {}
 
-void TVelkorSmtpClient::Raise(const std::string& message) {
+void TVelkorClientSMTP::Raise(const std::string& message) {
     if (message.find(FLog) != std::string::npos && !FLog.empty()) throw EVelkorSocketError(message);
     throw EVelkorSocketError(message + "\r\nSocket log:\r\n" + FLog);
 }
 
-std::string TVelkorSmtpClient::ReadReply() {
+std::string TVelkorClientSMTP::ReadReply() {
     std::string reply;
     const uint64_t start = FLink.NowMs();
     try {
@@ -57,14 +57,14 @@ std::string TVelkorSmtpClient::ReadReply() {
     return reply;
 }
 
-void TVelkorSmtpClient::Expect(const std::string& reply, const std::vector<int>& accepted) {
+void TVelkorClientSMTP::Expect(const std::string& reply, const std::vector<int>& accepted) {
     int code = VelkorSmtpReplyCode(reply);
     if (std::find(accepted.begin(), accepted.end(), code) == accepted.end()) Raise(FLog);
 }
 
-void TVelkorSmtpClient::Greeting() { Expect(ReadReply(), {220}); }
+void TVelkorClientSMTP::Greeting() { Expect(ReadReply(), {220}); }
 
-bool TVelkorSmtpClient::Command(const std::string& text, const std::vector<int>& accepted,
+bool TVelkorClientSMTP::Command(const std::string& text, const std::vector<int>& accepted,
                                 const TVelkorSmtpProgress& progress) {
     std::string line = text;
     if (line.size() < 2 || line.compare(line.size() - 2, 2, "\r\n") != 0) line += "\r\n";
@@ -107,7 +107,7 @@ void SendTo(const TVelkorSmtpMail& mail, TVelkorSmtpEnv& env, const std::string&
     std::string host = mail.Direct ? env.MailExchanger(recipient) : mail.Host;
     env.Status(number, count, 56);
     std::unique_ptr<TVelkorSmtpLink> link = env.Connect(host, mail.Port);
-    TVelkorSmtpClient smtp(*link, timeoutMs);
+    TVelkorClientSMTP smtp(*link, timeoutMs);
     smtp.Greeting();
     env.Status(number, count, 57);
     const std::string me = OneLine(env.LocalHostName());

@@ -44,9 +44,9 @@ constexpr size_t VelkorSmtpPiece = 1024;
 
 using TVelkorSmtpProgress = std::function<void(size_t position, size_t total)>;
 
-class TVelkorSmtpClient {
+class TVelkorClientSMTP {
 public:
-    TVelkorSmtpClient(TVelkorSmtpLink& link, uint32_t timeoutMs);
+    TVelkorClientSMTP(TVelkorSmtpLink& link, uint32_t timeoutMs);
     // The server's greeting; expects 220.
     void Greeting();
     // Sends `text` (CR LF added when missing) and reads the reply; true when its code is

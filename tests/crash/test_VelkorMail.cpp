@@ -243,7 +243,7 @@ TEST(VelkorMail, SmtpFailuresAreBoundedAndReported) {
     TScriptedEnv env;
     std::string transcript;
     TScriptedLink link({"220 hi\r\n"}, &transcript);
-    TVelkorSmtpClient smtp(link, 30000);
+    TVelkorClientSMTP smtp(link, 30000);
     smtp.Greeting();
     link.FFailSend = true;
     try {
