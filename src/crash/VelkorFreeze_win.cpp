@@ -129,6 +129,7 @@ TFreezeReport ReportFreeze(const std::string& message) {
     auto* r = new TReport;
     r->Cpp = std::make_exception_ptr(EFrozenApplication(message));
     r->HasObject = true;
+    r->Frozen = true;
     r->ClassName = "EFrozenApplication";
     r->Ancestors = {"EFrozenApplication", "Exception"};
     r->Message = message;

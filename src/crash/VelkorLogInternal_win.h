@@ -133,6 +133,7 @@ struct TReport {
     uint32_t Ebp = 0; // frame chain start, when known
     const TRaiseData* Raise = nullptr; // copied stack of a C++ throw
     DWORD ThreadId = 0;
+    bool Frozen = false; // the main thread is suspended for the whole report
     TVelkorReportInfo Info; // windows part filled in the faulting thread
     // Result
     int Result = 1;

@@ -275,7 +275,9 @@ void Present(TReport& r, TVelkorExceptionRecord& rec, const TVelkorModuleOptions
         if (d.Terminate && HasHandlers() && !CallAction(r, rec, atTerminate)) continue;
         break;
     }
-    if (foreground) SetForegroundWindow(foreground);
+    // A frozen program's window belongs to the suspended thread: asking it to come to the
+    // front could wait on that thread.
+    if (foreground && !r.Frozen) SetForegroundWindow(foreground);
     r.Terminate = d.Terminate;
     r.Copy = d.Copy;
     r.Send = d.Send;

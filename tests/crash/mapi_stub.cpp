@@ -1,6 +1,7 @@
 // A Simple MAPI library for the tests: it accepts every call and writes what it was
 // handed to "mapi_calls.txt" beside itself, with a copy of each attachment
-// ("mapi_attachment_<name>"), as the mailer deletes its files after sending.
+// ("mapi_attachment_<name>"), as the mailer deletes its files after sending. With a file
+// "mapi_refuse_logon" beside it, it refuses to log on.
 #include <windows.h>
 #include <mapi.h>
 
@@ -38,6 +39,9 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
 
 __declspec(dllexport) ULONG WINAPI MAPILogon(ULONG_PTR, LPSTR, LPSTR, FLAGS flags, ULONG, LPLHANDLE session) {
     Log("logon flags=" + std::to_string(flags));
+    // A test makes the mail program refuse with a file beside it.
+    if (GetFileAttributesA((Folder() + "mapi_refuse_logon").c_str()) != INVALID_FILE_ATTRIBUTES)
+        return MAPI_E_LOGIN_FAILURE;
     *session = 42;
     return SUCCESS_SUCCESS;
 }

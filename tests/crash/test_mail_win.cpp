@@ -286,6 +286,81 @@ TEST_F(MailReports, MailClientGetsTheMailThroughSimpleMapi) {
     EXPECT_EQ(int(png.Width), GetSystemMetrics(SM_CXSCREEN));
 }
 
+// A registry value set for the test's duration, then put back as it was.
+class TRegistryValue {
+public:
+    TRegistryValue(HKEY root, const std::string& key, const std::string& value) {
+        RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &FKey, nullptr);
+        char old[4096] = {};
+        DWORD size = sizeof old - 1;
+        FHadOld = RegQueryValueExA(FKey, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(old), &size) == 0;
+        FOld = old;
+        RegSetValueExA(FKey, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()), DWORD(value.size() + 1));
+    }
+    ~TRegistryValue() {
+        if (FHadOld)
+            RegSetValueExA(FKey, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(FOld.c_str()), DWORD(FOld.size() + 1));
+        else
+            RegDeleteValueA(FKey, nullptr);
+        RegCloseKey(FKey);
+    }
+
+private:
+    HKEY FKey = nullptr;
+    bool FHadOld = false;
+    std::string FOld;
+};
+
+TEST_F(MailReports, RefusedMailClientFallsBackToTheMailtoCommand) {
+    const std::string record = Folder() + "mailto_command.txt", refuse = Folder() + "mapi_refuse_logon";
+    DeleteFileA(record.c_str());
+    { std::ofstream(refuse.c_str()) << "x"; }
+    TMailClientKey key(Folder() + "mapi_stub.dll");
+    TRegistryValue command(HKEY_LOCAL_MACHINE, "Software\\Classes\\mailto\\shell\\open\\command",
+                           "\"" + Folder() + "mailto_probe.exe\" \"%1\"");
+    O.SetSendMode(smMailClient);
+    O.SetMailTo("dev@zint.test");
+    Report();
+    DeleteFileA(refuse.c_str());
+    std::string seen;
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 15000; Sleep(20))
+        if ((seen = ReadFile(record)).find("maximized=") != std::string::npos) break;
+    // The whole report in the address, every byte below 128 but letters, digits and "-"
+    // escaped; the program's window brought to the front.
+    const std::string url = "mailto:dev@zint.test?Subject=Zint%20crash&Body=" +
+                            VelkorMailtoEscape("Something broke.\r\n\r\n\r\n" + ReportText);
+    EXPECT_NE(seen.find("\"" + url + "\""), std::string::npos) << seen.substr(0, 300);
+    EXPECT_NE(seen.find("Body=Something%20broke%2E%0D%0A%0D%0A%0D%0A"), std::string::npos);
+    EXPECT_NE(seen.find("maximized=1 topmost=1"), std::string::npos) << seen.substr(seen.size() > 40 ? seen.size() - 40 : 0);
+    std::string error;
+    EXPECT_EQ(VelkorLastError(&error), eeEmailMAPIError);
+    EXPECT_EQ(error, "[MAPI] Cannot LogOn into the MAPI service.");
+}
+
+TEST_F(MailReports, WholeLogTravelsWhenAsked) {
+    // The log beside the test; the second report's mail carries both reports.
+    const std::string log = Folder() + "whole\\mail.vlf";
+    CreateDirectoryA((Folder() + "whole").c_str(), nullptr);
+    DeleteFileA(log.c_str());
+    mailtest::TLocalSmtpServer server;
+    O.SetOutputPath(log);
+    O.SetSaveLog(1);
+    O.SetSendWholeLog(1);
+    O.SetSendMode(smSmtpServer);
+    O.SetSmtpPort(server.Port);
+    O.SetMailTo("dev@zint.test");
+    Report();
+    const std::string first = ReportText;
+    Report();
+    O.SetSaveLog(0);
+    O.SetOutputPath("");
+    ASSERT_TRUE(server.WaitSessions(2, 10000));
+    auto sessions = server.Sessions();
+    ASSERT_EQ(sessions[1].Messages.size(), 1u);
+    EXPECT_EQ(Attachment(sessions[1].Messages[0], "mail.vlf"), first + "\r\n" + ReportText + "\r\n");
+    EXPECT_EQ(Attachment(sessions[1].Messages[0], "mail.vlf"), ReadFile(log));
+}
+
 std::string WindowText(HWND w) {
     char buf[512] = {};
     GetWindowTextA(w, buf, sizeof buf);
