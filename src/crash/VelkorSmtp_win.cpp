@@ -77,7 +77,7 @@ void TVelkorClientSocket::Fail(const char* format, int error) {
     std::string message = head;
     size_t at = message.find("%s");
     if (at != std::string::npos) message.replace(at, 2, VelkorErrorText(error));
-    if (!FLog.empty() && message.find(FLog) == std::string::npos) message += "\r\nSocket log:\r\n" + FLog;
+    // The SMTP client adds the socket log of the whole dialogue.
     throw EVelkorSocketError(message);
 }
 
@@ -123,7 +123,6 @@ void TVelkorClientSocket::Connect() {
     char line[64];
     std::snprintf(line, sizeof line, "Connected to %d.%d.%d.%d port %d\r\n", b[0], b[1], b[2], b[3], FPort);
     FConnectionLine = line;
-    FLog = line;
 }
 
 void TVelkorClientSocket::Disconnect() {
@@ -150,7 +149,6 @@ void TVelkorClientSocket::Send(const char* data, size_t size) {
         }
         at += size_t(n);
     }
-    FLog.append(data, size > 1024 ? 1024 : size);
 }
 
 std::string TVelkorClientSocket::Receive(uint32_t timeoutMs) {
@@ -177,7 +175,6 @@ std::string TVelkorClientSocket::Receive(uint32_t timeoutMs) {
         u_long pending = 0;
         if (ioctlsocket(s, FIONREAD, &pending) != 0 || pending == 0) break;
     }
-    FLog += out.size() > 4096 ? out.substr(0, 4096) : out;
     return out;
 }
 

@@ -28,8 +28,8 @@ public:
     // Whatever is pending now, and what follows within a second of it.
     std::string ReceiveAvailable();
     uint64_t NowMs() override;
+    // "Connected to a.b.c.d port n": the start of the socket log the SMTP client keeps.
     std::string ConnectionLine() const override { return FConnectionLine; }
-    const std::string& SocketLog() const { return FLog; }
 
 private:
     [[noreturn]] void Fail(const char* format, int error);
@@ -40,7 +40,7 @@ private:
     uintptr_t FSocket;
     bool FConnected = false;
     bool FStarted = false;
-    std::string FConnectionLine, FLog;
+    std::string FConnectionLine;
 };
 
 // The SMTP session of one recipient, on a connected stream socket.

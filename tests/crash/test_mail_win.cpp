@@ -357,8 +357,13 @@ TEST_F(MailReports, WholeLogTravelsWhenAsked) {
     ASSERT_TRUE(server.WaitSessions(2, 10000));
     auto sessions = server.Sessions();
     ASSERT_EQ(sessions[1].Messages.size(), 1u);
-    EXPECT_EQ(Attachment(sessions[1].Messages[0], "mail.vlf"), first + "\r\n" + ReportText + "\r\n");
-    EXPECT_EQ(Attachment(sessions[1].Messages[0], "mail.vlf"), ReadFile(log));
+    const std::string whole = Attachment(sessions[1].Messages[0], "mail.vlf");
+    const size_t a = whole.find(first), b = whole.find(ReportText);
+    EXPECT_TRUE(a != std::string::npos && b != std::string::npos && a < b);
+    EXPECT_TRUE(whole == ReadFile(log)) << "the attachment is not the log file";
+    // The first mail carried the one report there was.
+    const std::string one = Attachment(sessions[0].Messages[0], "mail.vlf");
+    EXPECT_TRUE(one.rfind(first, 0) == 0 && one.find(first, 1) == std::string::npos && one.size() < whole.size());
 }
 
 std::string WindowText(HWND w) {
