@@ -94,6 +94,45 @@ int MailFolders() {
     return n;
 }
 
+LRESULT CALLBACK PlainWindowProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
+
+// A plain top-level window of one colour, shown until the object goes.
+class TColourWindow {
+public:
+    TColourWindow(COLORREF colour, RECT r) : FBrush(CreateSolidBrush(colour)) {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = &PlainWindowProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "ZintMailColour";
+        RegisterClassA(&wc);
+        Handle = CreateWindowExA(0, "ZintMailColour", "", WS_POPUP | WS_VISIBLE, r.left, r.top, r.right - r.left,
+                                 r.bottom - r.top, nullptr, nullptr, wc.hInstance, nullptr);
+        SetClassLongPtrA(Handle, GCLP_HBRBACKGROUND, LONG_PTR(FBrush));
+        InvalidateRect(Handle, nullptr, TRUE);
+        UpdateWindow(Handle);
+    }
+    ~TColourWindow() {
+        DestroyWindow(Handle);
+        DeleteObject(FBrush);
+    }
+    // Until the screen shows the colour at (x, y), at most 5 s.
+    bool OnScreen(int x, int y, COLORREF colour) {
+        for (DWORD start = GetTickCount(); GetTickCount() - start < 5000; Sleep(20)) {
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+            HDC screen = GetDC(nullptr);
+            COLORREF seen = GetPixel(screen, x, y);
+            ReleaseDC(nullptr, screen);
+            if (seen == colour) return true;
+        }
+        return false;
+    }
+    HWND Handle = nullptr;
+
+private:
+    HBRUSH FBrush;
+};
+
 class MailReports : public testing::Test {
 protected:
     TVelkorModuleOptionsEx& O = CurrentVelkorLogOptions();
@@ -147,7 +186,12 @@ TEST_F(MailReports, SmtpServerWithAuthenticationCarriesTheLogAndTheScreenshot) {
     O.SetSmtpUserID("user");
     O.SetSmtpPassword("secret");
     O.SetAttachScreenshot(1);
-    Report();
+    // Something to see on the screen: a red square.
+    {
+        TColourWindow red(RGB(255, 0, 0), RECT{100, 100, 300, 250});
+        ASSERT_TRUE(red.OnScreen(200, 175, RGB(255, 0, 0)));
+        Report();
+    }
     ASSERT_EQ(Reports, 1);
     ASSERT_TRUE(server.WaitSessions(2, 10000));
     auto sessions = server.Sessions();
@@ -173,6 +217,13 @@ TEST_F(MailReports, SmtpServerWithAuthenticationCarriesTheLogAndTheScreenshot) {
     EXPECT_EQ(int(png.Width), GetSystemMetrics(SM_CXSCREEN));
     EXPECT_EQ(int(png.Height), GetSystemMetrics(SM_CYSCREEN));
     for (const auto& c : png.Chunks) EXPECT_TRUE(c.CrcOk) << c.Type;
+    auto colourAt = [&](int x, int y) {
+        size_t i = png.Rows[size_t(y)][size_t(x)] * size_t(3);
+        return uint32_t(png.Palette[i]) << 16 | uint32_t(png.Palette[i + 1]) << 8 | png.Palette[i + 2];
+    };
+    EXPECT_LT(ColourDistance(colourAt(200, 175), 0xFF0000), 40);
+    EXPECT_LT(ColourDistance(colourAt(110, 240), 0xFF0000), 40);
+    EXPECT_GT(ColourDistance(colourAt(400, 175), 0xFF0000), 100); // beside the square
     // The refused recipient is the library's last error, with the server's answer.
     std::string error;
     EXPECT_EQ(VelkorLastError(&error), eeEmailSMTPError);
@@ -445,8 +496,6 @@ TEST_F(MailReports, ProgressDialogShowsTheSending) {
     EXPECT_FALSE(IsWindow(dialog));
     EXPECT_EQ(VelkorSmtpProgressWindow(), nullptr);
 }
-
-LRESULT CALLBACK PlainWindowProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
 
 TEST_F(MailReports, FrozenUiThreadGivesOneReportNamingTheBlockingProcedure) {
     WNDCLASSA wc{};
