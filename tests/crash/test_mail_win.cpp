@@ -94,7 +94,13 @@ int MailFolders() {
     return n;
 }
 
-LRESULT CALLBACK PlainWindowProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
+// Null messages the test windows got: the freeze watchdog's calls.
+std::atomic<int> gNullMessages{0};
+
+LRESULT CALLBACK PlainWindowProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_NULL) ++gNullMessages;
+    return DefWindowProcA(w, m, wp, lp);
+}
 
 // A plain top-level window of one colour, shown until the object goes.
 class TColourWindow {
@@ -212,7 +218,13 @@ TEST_F(MailReports, SmtpServerWithAuthenticationCarriesTheLogAndTheScreenshot) {
         EXPECT_NE(m.find(header), std::string::npos) << header;
     // The log copy is the report; the screenshot is the screen.
     EXPECT_EQ(Attachment(m, "crash_mail_win_tests.vlf"), ReportText);
-    TPngRead png = ReadPng(Bytes(Attachment(m, "Screenshot.png")));
+    const std::string shotBytes = Attachment(m, "Screenshot.png");
+    // Kept for a person to look at.
+    if (const char* dir = std::getenv("ZINT_BINARY_DIR")) {
+        CreateDirectoryA((std::string(dir) + "\\screenshots").c_str(), nullptr);
+        std::ofstream(std::string(dir) + "\\screenshots\\crash_mail_screenshot.png", std::ios::binary) << shotBytes;
+    }
+    TPngRead png = ReadPng(Bytes(shotBytes));
     ASSERT_EQ(png.Error, "");
     EXPECT_EQ(int(png.Width), GetSystemMetrics(SM_CXSCREEN));
     EXPECT_EQ(int(png.Height), GetSystemMetrics(SM_CYSCREEN));
@@ -559,6 +571,30 @@ TEST_F(MailReports, FrozenUiThreadGivesOneReportNamingTheBlockingProcedure) {
     EXPECT_EQ(Reports, 1);
     DestroyWindow(main);
     CloseHandle(mainThread);
+}
+
+TEST_F(MailReports, DestroyedMainWindowCountsAsAnswering) {
+    TColourWindow window(RGB(0, 0, 255), RECT{10, 10, 110, 110});
+    int freezes = 0;
+    VelkorExceptionNotify = [&](TVelkorExceptionRecord&, bool& handle) {
+        ++freezes;
+        handle = false;
+    };
+    O.SetFreezeTimeout(1);
+    O.SetFreezeActive(1);
+    // Once the window gets the watchdog's null messages it is the one watched. Then it
+    // goes, and no other is looked for.
+    const int before = gNullMessages;
+    for (DWORD start = GetTickCount(); gNullMessages == before && GetTickCount() - start < 5000; Sleep(10)) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    }
+    ASSERT_GT(gNullMessages, before);
+    DestroyWindow(window.Handle);
+    TColourWindow other(RGB(0, 255, 0), RECT{200, 10, 300, 110});
+    BlockUiThread(2500);
+    O.SetFreezeActive(0);
+    EXPECT_EQ(freezes, 0);
 }
 
 TEST_F(MailReports, FreezeWatchdogFollowsTheOptions) {
