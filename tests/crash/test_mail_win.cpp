@@ -14,6 +14,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -92,6 +93,51 @@ int MailFolders() {
     while (FindNextFileA(h, &fd));
     FindClose(h);
     return n;
+}
+
+struct TFindCaption {
+    const char* Caption;
+    HWND Found;
+};
+
+BOOL CALLBACK MatchCaption(HWND w, LPARAM p) {
+    auto* f = reinterpret_cast<TFindCaption*>(p);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    char text[64] = {};
+    GetWindowTextA(w, text, sizeof text);
+    if (pid != GetCurrentProcessId() || !IsWindowVisible(w) || strcmp(text, f->Caption) != 0) return TRUE;
+    f->Found = w;
+    return FALSE;
+}
+
+// The first visible window of this process with that caption, or null.
+HWND FindOwnWindow(const char* caption) {
+    TFindCaption f{caption, nullptr};
+    EnumWindows(&MatchCaption, LPARAM(&f));
+    return f.Found;
+}
+
+// Finds the "Error." box of the mailing (at most 10 s), notes it and presses OK.
+struct TBoxAnswer {
+    std::string Text;
+    HWND Owner = nullptr, Progress = nullptr;
+};
+
+DWORD WINAPI AnswerErrorBox(LPVOID p) {
+    auto* a = static_cast<TBoxAnswer*>(p);
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 10000; Sleep(20)) {
+        HWND box = FindOwnWindow("Error.");
+        if (!box) continue;
+        std::vector<char> text(4096);
+        GetDlgItemTextA(box, 0xFFFF, text.data(), int(text.size())); // the box's text
+        a->Text = text.data();
+        a->Owner = GetWindow(box, GW_OWNER);
+        a->Progress = VelkorSmtpProgressWindow();
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        break;
+    }
+    return 0;
 }
 
 // Null messages the test windows got: the freeze watchdog's calls.
@@ -571,6 +617,28 @@ TEST_F(MailReports, FrozenUiThreadGivesOneReportNamingTheBlockingProcedure) {
     EXPECT_EQ(Reports, 1);
     DestroyWindow(main);
     CloseHandle(mainThread);
+}
+
+TEST_F(MailReports, RecipientFailureWhileTheProgressShowsIsAnErrorBox) {
+    mailtest::TLocalSmtpServer server;
+    server.Reject = {"gone@zint.test"};
+    O.SetSendMode(smSmtpServer);
+    O.SetSmtpPort(server.Port);
+    O.SetMailTo("gone@zint.test;dev@zint.test");
+    O.SetShowSmtpProgress(1);
+    // The user answers the box: a thread of the test finds it and presses OK.
+    TBoxAnswer answer;
+    HANDLE user = CreateThread(nullptr, 0, &AnswerErrorBox, &answer, 0, nullptr);
+    ASSERT_NE(user, nullptr);
+    Report();
+    WaitForSingleObject(user, 15000);
+    CloseHandle(user);
+    ASSERT_TRUE(server.WaitSessions(2, 10000));
+    EXPECT_NE(answer.Text.find("550 no such user"), std::string::npos) << answer.Text;
+    EXPECT_NE(answer.Progress, nullptr);
+    EXPECT_EQ(answer.Owner, answer.Progress);
+    // The second recipient still got the mail.
+    EXPECT_EQ(server.Sessions()[1].Messages.size(), 1u);
 }
 
 TEST_F(MailReports, DestroyedMainWindowCountsAsAnswering) {
