@@ -293,12 +293,7 @@ std::string FolderOf(const std::string& path) {
 // names are fixed ("Screenshot.png", the log's name), and two programs may report at once.
 class TMailFolder {
 public:
-    TMailFolder() {
-        char temp[MAX_PATH] = {}, name[MAX_PATH] = {};
-        if (!GetTempPathA(MAX_PATH, temp) || !GetTempFileNameA(temp, "vkm", 0, name)) return;
-        DeleteFileA(name);
-        if (CreateDirectoryA(name, nullptr)) FPath = std::string(name) + "\\";
-    }
+    TMailFolder() = default;
     ~TMailFolder() {
         if (FPath.empty()) return;
         for (const auto& f : FFiles) DeleteFileA(f.c_str());
@@ -306,14 +301,24 @@ public:
     }
     TMailFolder(const TMailFolder&) = delete;
     TMailFolder& operator=(const TMailFolder&) = delete;
-    // The path of a file in the folder, deleted with it; empty without a folder.
+    // The path of a file in the folder (made on first use), deleted with it; empty
+    // without a folder.
     std::string File(const std::string& name) {
+        if (FPath.empty() && !FTried) {
+            FTried = true;
+            char temp[MAX_PATH] = {}, folder[MAX_PATH] = {};
+            if (GetTempPathA(MAX_PATH, temp) && GetTempFileNameA(temp, "vkm", 0, folder)) {
+                DeleteFileA(folder);
+                if (CreateDirectoryA(folder, nullptr)) FPath = std::string(folder) + "\\";
+            }
+        }
         if (FPath.empty()) return {};
         FFiles.push_back(FPath + name);
         return FFiles.back();
     }
 
 private:
+    bool FTried = false;
     std::string FPath;
     std::vector<std::string> FFiles;
 };
