@@ -383,7 +383,7 @@ def main():
     i_gauge = active("gauge.bmp", gauge)
 
     split = Canvas(40, 46, FACE)
-    split.vline(3, 0, 40, BORDER_LIGHT)
+    split.vline(4, 0, 40, BORDER_LIGHT)
     split.hline(0, 40, 43, BORDER_LIGHT)
     i_split = active("splitter.bmp", split)
 
@@ -587,7 +587,7 @@ def main():
             beginoffset="4", endoffset="4", **font(), progresstransparent="0",
             progresstransparentcolor="0")
     control("vsplitter", "splitter",
-            **custom(i_split, (0, 0, 7, 40), (0, 2), (7, 2), (0, 38), (7, 38), (0, 2, 7, 38)))
+            **custom(i_split, (0, 0, 10, 40), (0, 2), (10, 2), (0, 38), (10, 38), (0, 2, 10, 38)))
     control("hsplitter", "splitter",
             **custom(i_split, (0, 40, 40, 46), (2, 0), (38, 0), (2, 6), (38, 6), (2, 0, 38, 6)))
     control("tab", "tab", pictureindex=str(i_tab), maskpictureindex="-1", skinrect=rect(0, 0, 60, 60),

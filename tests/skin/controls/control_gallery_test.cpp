@@ -268,7 +268,7 @@ void Picture(bool Skinned, const std::string& Name) {
     const RECT b = s.Of(g->bevels[0]);
     EXPECT_EQ(s.At(b.left, b.top + 10), 0xDDE1E6u);   // lowered: dark on the left
     EXPECT_EQ(s.At(b.right - 1, b.top + 10), 0xFFFFFFu);
-    EXPECT_EQ(g->splitter->Width(), 7);
+    EXPECT_EQ(g->splitter->Width(), 10);
   } else {
     for (auto* b : g->bevels) ExpectDrawn(s, b, 8, 0);
     ExpectDrawn(s, g->splitter, 4, 0);
