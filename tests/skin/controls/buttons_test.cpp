@@ -3,6 +3,8 @@
 // form routes to them (Enter, Escape, Alt and an accelerator).
 #include <gtest/gtest.h>
 
+#include "ControlForm.h"
+
 #include "FixtureSkin.h"
 #include "skin/controls/lwSkinCtrls.h"
 #include "support/TestHooks.h"
@@ -48,34 +50,13 @@ struct TButtonProbe : TProbe<TlwSkinButton> {
 };
 using TCheckProbe = TProbe<TlwSkinCheckRadioBox>;
 
-struct Buttons : ::testing::Test {
-  void SetUp() override {
-    Application->Initialize();
-    form = new TForm(Application);
-    form->SetClientWidth(400);
-    form->SetClientHeight(300);
-    skin = new TlwSkinData(form);
-    form->Show();
-  }
-  void TearDown() override {
-    form->Free();
-    TestHooks::Reset();
-  }
-  template <class T>
-  T* Make(int L = 0, int Tp = 0, int W = 100, int H = 25) {
-    auto* c = new T(form);
-    c->SetParent(form);
-    c->SetBounds(L, Tp, W, H);
-    return c;
-  }
+struct Buttons : TControlForm<true> {
   void Press(TWinControl* C, int X, int Y) {
     SendMessageA(C->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(X, Y));
   }
   void Release(TWinControl* C, int X, int Y) {
     SendMessageA(C->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(X, Y));
   }
-  TForm* form = nullptr;
-  TlwSkinData* skin = nullptr;
 };
 
 TEST(ButtonLook, EachStateChoosesItsPictureColoursAndGlyphCell) {

@@ -1,32 +1,14 @@
 // Behaviour of the skinned controls, driven in process.
 #include <gtest/gtest.h>
 
+#include "ControlForm.h"
+
 #include "skin/controls/lwSkinCtrls.h"
 #include "support/TestHooks.h"
 
 namespace {
 
-struct Fixture : ::testing::Test {
-  void SetUp() override {
-    Application->Initialize();
-    form = new TForm(Application);
-    form->SetClientWidth(400);
-    form->SetClientHeight(300);
-    form->Show();
-  }
-  void TearDown() override {
-    form->Free();
-    TestHooks::Reset();
-  }
-  template <class T>
-  T* Make(int L = 0, int Tp = 0, int W = 100, int H = 25) {
-    auto* c = new T(form);
-    c->SetParent(form);
-    c->SetBounds(L, Tp, W, H);
-    return c;
-  }
-  TForm* form = nullptr;
-};
+struct Fixture : TControlForm<false> {};
 
 using SkinControls = Fixture;
 

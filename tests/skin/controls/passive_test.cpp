@@ -2,6 +2,8 @@
 // what the skin entries change in their looks.
 #include <gtest/gtest.h>
 
+#include "ControlForm.h"
+
 #include <climits>
 
 #include "FixtureSkin.h"
@@ -55,29 +57,7 @@ struct TGraphicProbe : Base {
   }
 };
 
-struct Passive : ::testing::Test {
-  void SetUp() override {
-    Application->Initialize();
-    form = new TForm(Application);
-    form->SetClientWidth(400);
-    form->SetClientHeight(300);
-    skin = new TlwSkinData(form);
-    form->Show();
-  }
-  void TearDown() override {
-    form->Free();
-    TestHooks::Reset();
-  }
-  template <class T>
-  T* Make(int L = 0, int Tp = 0, int W = 100, int H = 25) {
-    auto* c = new T(form);
-    c->SetParent(form);
-    c->SetBounds(L, Tp, W, H);
-    return c;
-  }
-  TForm* form = nullptr;
-  TlwSkinData* skin = nullptr;
-};
+struct Passive : TControlForm<true> {};
 
 TEST_F(Passive, GaugePercentRoundsHalvesToEvenAndStaysExactAtTheRangesExtremes) {
   auto* g = Make<TlwSkinGauge>();
