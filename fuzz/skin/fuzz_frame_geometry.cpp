@@ -5,27 +5,15 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+#include "FuzzReader.h"
 #include <vector>
 
 #include "skin/lwFrameGeometry.h"
 
 namespace {
 
-struct TReader {
-  const uint8_t* Data;
-  size_t Size;
-  int32_t Int() {
-    int32_t V = 0;
-    const size_t N = Size < 4 ? Size : 4;
-    std::memcpy(&V, Data, N);
-    Data += N, Size -= N;
-    return V;
-  }
-  // Mostly small values, sometimes anything: both the sane and the hostile skin.
-  int Value() {
-    const int32_t V = Int();
-    return (V & 0x70000000) ? V % 300 : V;
-  }
+struct TReader : TFuzzReader {
   TPoint Point() { return {Value(), Value()}; }
   TRect Rect() { return {Value(), Value(), Value(), Value()}; }
 };
@@ -33,7 +21,7 @@ struct TReader {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  TReader R{Data, Size};
+  TReader R{{Data, Size, 300}};
   TlwFrameInfo F;
   F.PictureWidth = R.Value(), F.PictureHeight = R.Value();
   F.LT = R.Point(), F.RT = R.Point(), F.LB = R.Point(), F.RB = R.Point();

@@ -4,32 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "FuzzReader.h"
+
 #include "skin/lwEffects.h"
 #include "skin/lwSkinGeometry.h"
 
-namespace {
-
-struct TReader {
-  const uint8_t* Data;
-  size_t Size;
-  int32_t Int() {
-    int32_t V = 0;
-    const size_t N = Size < 4 ? Size : 4;
-    std::memcpy(&V, Data, N);
-    Data += N, Size -= N;
-    return V;
-  }
-  // Mostly small values, sometimes anything: both the sane and the hostile skin.
-  int Value() {
-    const int32_t V = Int();
-    return (V & 0x70000000) ? V % 80 : V;
-  }
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  TReader R{Data, Size};
+  TFuzzReader R{Data, Size, 80};
   TlwSkinGeometry G;
   G.R = {R.Value(), R.Value(), R.Value(), R.Value()};
   G.LT = {R.Value(), R.Value()}, G.RT = {R.Value(), R.Value()};
