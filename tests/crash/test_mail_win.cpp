@@ -332,25 +332,18 @@ TEST_F(MailReports, MxLookupWithoutAnAnswerFailsInTime) {
     WSACleanup();
 }
 
-// The stub library as the default mail program, for the test's duration.
-class TMailClientKey {
+// A registry value set for the test's duration, then put back as it was.
+class TRegistryValue {
 public:
-    explicit TMailClientKey(const std::string& dll) {
-        RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Clients\\Mail", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &FKey,
-                        nullptr);
-        char old[512] = {};
+    TRegistryValue(HKEY root, const std::string& key, const std::string& value) {
+        RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &FKey, nullptr);
+        char old[4096] = {};
         DWORD size = sizeof old - 1;
         FHadOld = RegQueryValueExA(FKey, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(old), &size) == 0;
         FOld = old;
-        RegSetValueExA(FKey, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>("ZintTestMail"), 13);
-        HKEY client;
-        RegCreateKeyExA(FKey, "ZintTestMail", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &client, nullptr);
-        RegSetValueExA(client, "DLLPath", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(dll.c_str()),
-                       DWORD(dll.size() + 1));
-        RegCloseKey(client);
+        RegSetValueExA(FKey, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()), DWORD(value.size() + 1));
     }
-    ~TMailClientKey() {
-        RegDeleteKeyA(FKey, "ZintTestMail");
+    ~TRegistryValue() {
         if (FHadOld)
             RegSetValueExA(FKey, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(FOld.c_str()), DWORD(FOld.size() + 1));
         else
@@ -362,6 +355,24 @@ private:
     HKEY FKey = nullptr;
     bool FHadOld = false;
     std::string FOld;
+};
+
+// The stub library as the default mail program, for the test's duration.
+class TMailClientKey {
+public:
+    explicit TMailClientKey(const std::string& dll) : FDefault(HKEY_LOCAL_MACHINE, kClients, "ZintTestMail") {
+        HKEY client;
+        RegCreateKeyExA(HKEY_LOCAL_MACHINE, (std::string(kClients) + "\\ZintTestMail").c_str(), 0, nullptr, 0,
+                        KEY_ALL_ACCESS, nullptr, &client, nullptr);
+        RegSetValueExA(client, "DLLPath", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(dll.c_str()),
+                       DWORD(dll.size() + 1));
+        RegCloseKey(client);
+    }
+    ~TMailClientKey() { RegDeleteKeyA(HKEY_LOCAL_MACHINE, (std::string(kClients) + "\\ZintTestMail").c_str()); }
+
+private:
+    static constexpr const char* kClients = "SOFTWARE\\Clients\\Mail";
+    TRegistryValue FDefault;
 };
 
 TEST_F(MailReports, MailClientGetsTheMailThroughSimpleMapi) {
@@ -395,30 +406,6 @@ TEST_F(MailReports, MailClientGetsTheMailThroughSimpleMapi) {
     EXPECT_EQ(int(png.Width), GetSystemMetrics(SM_CXSCREEN));
 }
 
-// A registry value set for the test's duration, then put back as it was.
-class TRegistryValue {
-public:
-    TRegistryValue(HKEY root, const std::string& key, const std::string& value) {
-        RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &FKey, nullptr);
-        char old[4096] = {};
-        DWORD size = sizeof old - 1;
-        FHadOld = RegQueryValueExA(FKey, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(old), &size) == 0;
-        FOld = old;
-        RegSetValueExA(FKey, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()), DWORD(value.size() + 1));
-    }
-    ~TRegistryValue() {
-        if (FHadOld)
-            RegSetValueExA(FKey, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(FOld.c_str()), DWORD(FOld.size() + 1));
-        else
-            RegDeleteValueA(FKey, nullptr);
-        RegCloseKey(FKey);
-    }
-
-private:
-    HKEY FKey = nullptr;
-    bool FHadOld = false;
-    std::string FOld;
-};
 
 TEST_F(MailReports, RefusedMailClientFallsBackToTheMailtoCommand) {
     const std::string record = Folder() + "mailto_command.txt", refuse = Folder() + "mapi_refuse_logon";
