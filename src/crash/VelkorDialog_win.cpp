@@ -25,6 +25,7 @@ enum : int {
     idSend = 3000, idScreenshot = 4000, idCopy = 5000,
     idPageTitle = 102, idPageBody = 103,
     idRequestLabel = 100, idRequestEdit = 101,
+    idSmtpStatus = 100, idSmtpProgress = 101,
 };
 
 const char* const Section = "Coordinates";
@@ -656,6 +657,67 @@ struct TRequestDialog {
     }
 };
 
+// ---- the SMTP progress dialog ----
+
+struct TSmtpDialog {
+    const TVelkorModuleOptions& O;
+    TVelkorSmtpDialogState& State;
+    TLook Look;
+    bool Active = true;
+
+    void Up(HWND w) {
+        State.Dialog = w;
+        if (State.Up) SetEvent(HANDLE(State.Up));
+    }
+
+    static INT_PTR CALLBACK Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+        auto* self = reinterpret_cast<TSmtpDialog*>(GetWindowLongPtrA(w, GWLP_USERDATA));
+        if (msg == WM_INITDIALOG) {
+            SetWindowLongPtrA(w, GWLP_USERDATA, lp);
+            self = reinterpret_cast<TSmtpDialog*>(lp);
+            const TVelkorModuleOptions& o = self->O;
+            if (!o.CustomDialogStyle()) SetWindowLongA(w, GWL_EXSTYLE, GetWindowLongA(w, GWL_EXSTYLE) & ~WS_EX_TOOLWINDOW);
+            SetWindowTextA(w, o.GetText(53).c_str());
+            SetDlgItemTextA(w, idSmtpStatus, "");
+            SetFontOf(GetDlgItem(w, idSmtpStatus), self->Look.Message);
+            SendDlgItemMessageA(w, idSmtpProgress, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
+            // In the middle of the screen, in front.
+            RECT r;
+            GetWindowRect(w, &r);
+            SetWindowPos(w, HWND_TOPMOST, (GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)) / 2,
+                         (GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top)) / 2, 0, 0, SWP_NOSIZE);
+            SetForegroundWindow(w);
+            // The mailing waits until the dialog is up; without a window manager focus
+            // may never arrive, so the first message after the start counts too.
+            PostMessageA(w, WM_APP, 0, 0);
+            return TRUE;
+        }
+        if (!self) return FALSE;
+        if (self->O.CustomDialogStyle() && CustomFrameMessage(w, msg, wp, self->Look.Caption, self->Active))
+            return TRUE;
+        switch (msg) {
+        case WM_APP:
+        case WM_SETFOCUS:
+            self->Up(w);
+            return TRUE;
+        case WM_ACTIVATE:
+            if (LOWORD(wp) != WA_INACTIVE) self->Up(w);
+            return FALSE;
+        case WM_CTLCOLORDLG:
+        case WM_CTLCOLORSTATIC:
+            SetBkColor(HDC(wp), RGB(212, 208, 200));
+            return INT_PTR(self->Look.Background);
+        case WM_USER + 1234:
+            self->State.Dialog = nullptr;
+            EndDialog(w, 0);
+            return TRUE;
+        case WM_CLOSE:
+            return TRUE; // the mailing closes it
+        }
+        return FALSE;
+    }
+};
+
 void InitCommonControlsOnce() {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_TAB_CLASSES | ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&icc);
@@ -669,6 +731,13 @@ bool VelkorShowExceptionDialog(TVelkorDialogData& data) {
     auto dialog = std::make_unique<TExceptionDialog>(data);
     DialogBoxParamA(Resources(), "DIALOG", nullptr, &TExceptionDialog::Proc, LPARAM(dialog.get()));
     return data.Painted;
+}
+
+void VelkorRunSmtpDialog(const TVelkorModuleOptions& options, TVelkorSmtpDialogState& state) {
+    InitCommonControlsOnce();
+    TSmtpDialog d{options, state, {}, true};
+    DialogBoxParamA(Resources(), "SMTP", nullptr, &TSmtpDialog::Proc, LPARAM(&d));
+    state.Dialog = nullptr;
 }
 
 std::string VelkorAskDescription(const TVelkorModuleOptions& options) {

@@ -31,6 +31,15 @@ bool VelkorShowExceptionDialog(TVelkorDialogData& data);
 // Runs the request dialog; the trimmed text (line breaks kept) the user entered.
 std::string VelkorAskDescription(const TVelkorModuleOptions& options);
 
+// The SMTP progress dialog, run modally on the calling thread (a thread of its own) until
+// it gets WM_USER + 1234. `Dialog` is its window while it is up; `Up` (an event) is set
+// once it has the focus or runs its message loop.
+struct TVelkorSmtpDialogState {
+    void* Dialog = nullptr; // HWND
+    void* Up = nullptr;     // HANDLE
+};
+void VelkorRunSmtpDialog(const TVelkorModuleOptions& options, TVelkorSmtpDialogState& state);
+
 // The profile file of the dialog's geometry (no folder: the system's Windows folder).
 extern const char* const VelkorDialogProfile;
 

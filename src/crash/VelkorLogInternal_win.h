@@ -133,11 +133,13 @@ struct TReport {
     uint32_t Ebp = 0; // frame chain start, when known
     const TRaiseData* Raise = nullptr; // copied stack of a C++ throw
     DWORD ThreadId = 0;
+    bool Frozen = false; // the main thread is suspended for the whole report
     TVelkorReportInfo Info; // windows part filled in the faulting thread
     // Result
     int Result = 1;
     bool Terminate = false;
     bool Copy = false; // the user asked for the report on the clipboard
+    bool Send = true, Screenshot = true; // the dialog's boxes as the user left them
 };
 
 // ---- thread wrapping ----

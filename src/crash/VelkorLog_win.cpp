@@ -4,7 +4,9 @@
 #include "crash/VelkorLogInternal_win.h"
 
 #include "crash/VelkorCollect_win.h"
+#include "crash/VelkorFreeze_win.h"
 #include "crash/VelkorHook.h"
+#include "crash/VelkorShare_win.h"
 
 #include <algorithm>
 
@@ -141,11 +143,18 @@ bool VelkorLogStart() {
         break;
     }
     gActive = true;
+    // Option changes of the library's own set publish through its share block and drive
+    // the freeze watchdog, which watches the main thread noted here.
+    NoteMainThread();
+    VelkorWriteModuleShare(gOwnModule->Handle, {0});
+    VelkorInstallOptionsHost(&FreezeWatchdog);
+    FreezeWatchdog(true);
     return true;
 }
 
 void VelkorLogStop() {
     if (!gActive) return;
+    FreezeWatchdog(false);
     gActive = false;
     // A report in progress may finish first, but a stuck one does not hold up the exit.
     struct TTried {
@@ -162,5 +171,8 @@ void VelkorLogStop() {
     VelkorUnhookAll();
     StopOverflowWatch();
     gHandleExceptionStub = nullptr;
+    SetVelkorOptionsHost(nullptr);
     SetCurrentVelkorLogOptions(nullptr);
+    ForgetMainThread();
+    VelkorCloseModuleShares();
 }

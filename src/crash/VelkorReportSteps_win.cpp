@@ -4,7 +4,10 @@
 
 #include "crash/VelkorCollect_win.h"
 #include "crash/VelkorDialog_win.h"
+#include "crash/VelkorMail_win.h"
+#include "crash/VelkorMime.h"
 #include "crash/VelkorSafeRead_win.h"
+#include "ui/SafeFile.h"
 
 #include <algorithm>
 
@@ -55,7 +58,8 @@ bool CallActionError(TReport& r, TVelkorExceptionRecord& rec, int action) {
     return retry;
 }
 
-void SaveLog(TReport& r, TVelkorExceptionRecord& rec, const std::string& text, bool duplicate) {
+// `whole` receives the log's whole text as it was saved.
+void SaveLog(TReport& r, TVelkorExceptionRecord& rec, const std::string& text, bool duplicate, std::string& whole) {
     TVelkorModuleOptions& o = *CurrentReportOptions();
     bool allowed = CallAction(r, rec, atSavingLog);
     for (;;) {
@@ -65,6 +69,7 @@ void SaveLog(TReport& r, TVelkorExceptionRecord& rec, const std::string& text, b
             TLogFile log(o.LogFileName());
             if (!duplicate) {
                 log.Add(text, o.MaxLogEntries());
+                whole = log.WholeText();
                 if (allowed) ok = log.Save(error);
             }
         } catch (const std::exception& x) {
@@ -270,9 +275,94 @@ void Present(TReport& r, TVelkorExceptionRecord& rec, const TVelkorModuleOptions
         if (d.Terminate && HasHandlers() && !CallAction(r, rec, atTerminate)) continue;
         break;
     }
-    if (foreground) SetForegroundWindow(foreground);
+    // A frozen program's window belongs to the suspended thread: asking it to come to the
+    // front could wait on that thread.
+    if (foreground && !r.Frozen) SetForegroundWindow(foreground);
     r.Terminate = d.Terminate;
     r.Copy = d.Copy;
+    r.Send = d.Send;
+    r.Screenshot = d.Screenshot;
+}
+
+std::string FolderOf(const std::string& path) {
+    size_t sep = path.find_last_of("\\/");
+    return sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
+}
+
+// A folder of its own under the temporary folder for the files a mail carries: their
+// names are fixed ("Screenshot.png", the log's name), and two programs may report at once.
+class TMailFolder {
+public:
+    TMailFolder() {
+        char temp[MAX_PATH] = {}, name[MAX_PATH] = {};
+        if (!GetTempPathA(MAX_PATH, temp) || !GetTempFileNameA(temp, "vkm", 0, name)) return;
+        DeleteFileA(name);
+        if (CreateDirectoryA(name, nullptr)) FPath = std::string(name) + "\\";
+    }
+    ~TMailFolder() {
+        if (FPath.empty()) return;
+        for (const auto& f : FFiles) DeleteFileA(f.c_str());
+        RemoveDirectoryA(FPath.c_str());
+    }
+    TMailFolder(const TMailFolder&) = delete;
+    TMailFolder& operator=(const TMailFolder&) = delete;
+    // The path of a file in the folder, deleted with it; empty without a folder.
+    std::string File(const std::string& name) {
+        if (FPath.empty()) return {};
+        FFiles.push_back(FPath + name);
+        return FFiles.back();
+    }
+
+private:
+    std::string FPath;
+    std::vector<std::string> FFiles;
+};
+
+// Mails the report by the options' way; a failure may be retried by a handler.
+void MailReport(TReport& r, TVelkorExceptionRecord& rec, const TVelkorModuleOptions& o, bool window,
+                const std::string& mailText, const std::string& screenshot, TMailFolder& folder) {
+    if (VelkorSplitRecipients(o.MailTo()).empty()) {
+        std::string why = "No recipient in MailTo.";
+        SetLibraryError(o.SendMode() == smMailClient ? eeEmailMAPIError : eeEmailSMTPError,
+                        o.SendMode() == smMailClient ? "MAPI" : "SMTP", &why, r.Address);
+        return;
+    }
+    std::string logCopy;
+    if (!o.LogInMailBody()) {
+        std::string name = o.LogFileName().substr(FolderOf(o.LogFileName()).size());
+        logCopy = folder.File(name.empty() ? "Report.vlf" : name);
+        try {
+            if (!logCopy.empty()) SaveFileReplacing(logCopy, mailText);
+        } catch (...) {
+            logCopy.clear();
+        }
+    }
+    if (!CallAction(r, rec, atSendingMail)) return;
+    for (;;) {
+        TVelkorMailJob job;
+        job.Options = &o;
+        job.Body = o.MailMessage();
+        if (o.LogInMailBody()) job.Body += "\r\n\r\n\r\n" + mailText;
+        job.Attachments = {logCopy, screenshot};
+        job.MailText = mailText;
+        job.ExceptionAddress = r.Address;
+        bool sent = false;
+        ReportProgress();
+        if (o.SendMode() == smSmtpServer || o.SendMode() == smSmtpDirect) {
+            sent = VelkorSendSmtp(job, window);
+        } else {
+            std::string error;
+            sent = VelkorSendMapi(job, error);
+            if (!sent) {
+                SetLibraryError(eeEmailMAPIError, "MAPI", &error, r.Address);
+                sent = VelkorSendMailto(job, error);
+                if (!sent) SetLibraryError(eeEmailShellError, "Shell", &error, r.Address);
+            }
+        }
+        ReportProgress();
+        if (sent || !CallActionError(r, rec, atSentMail)) break;
+    }
+    CallAction(r, rec, atSentMail);
 }
 
 void Checkpoint(int n) {
@@ -320,6 +410,14 @@ void ReportSteps(TReport& r) {
     rec.CallStack = &stack;
     rec.CurrentModuleOptions = &options;
     bool duplicate = IsDuplicate(options, r.Info);
+    // The screen as it is now, before any dialog of the report covers it.
+    std::unique_ptr<TVelkorScreenImage> screen;
+    if (options.SendMode() != 0 && options.AttachScreenshot() && !duplicate) {
+        try {
+            screen = std::make_unique<TVelkorScreenImage>();
+        } catch (...) {
+        }
+    }
     if (HasHandlers()) {
         if (!NotifyHandlers(r, rec)) {
             r.Result = 1;
@@ -352,8 +450,23 @@ void ReportSteps(TReport& r) {
     }
     if (!description.empty())
         rec.LogText += "\r\n" + options.GetText(59) + ":\r\n" + std::string(40, '-') + "\r\n" + description;
-    if (options.SaveLog()) SaveLog(r, rec, rec.LogText, duplicate);
+    const bool window = app.Kind == TVelkorAppKind::Window;
+    const bool mailDue = options.SendMode() != 0 && !duplicate && (!options.ShowDialog() || r.Send);
+    TMailFolder mailFolder;
+    std::string screenshot;
+    if (mailDue && options.AttachScreenshot() && (!options.ShowDialog() || r.Screenshot) && screen) {
+        screenshot = mailFolder.File("Screenshot.png");
+        if (!screenshot.empty() && !screen->SavePng(screenshot)) screenshot.clear();
+    }
+    screen.reset();
+    std::string wholeLog;
+    if (options.SaveLog()) SaveLog(r, rec, rec.LogText, duplicate, wholeLog);
     if (r.Copy && !VelkorCopyToClipboard(rec.LogText)) SetLibraryError(eeShowError, "Clipboard", nullptr, r.Address);
+    if (mailDue) {
+        Checkpoint(10);
+        MailReport(r, rec, options, window,
+                   options.SendWholeLog() && !wholeLog.empty() ? wholeLog : rec.LogText, screenshot, mailFolder);
+    }
 
     Checkpoint(9);
     r.Result = 0;

@@ -59,3 +59,23 @@ zint_add_test(crash_dialog_tests SOURCES test_dialog_win.cpp LIBS zint_crash_cor
 target_link_libraries(crash_dialog_tests PRIVATE comctl32 gdi32)
 add_dependencies(crash_dialog_tests crash_probe)
 set_tests_properties(crash_dialog_tests PROPERTIES RUN_SERIAL TRUE)
+
+# Mailing and the freeze watchdog, in process: local SMTP and DNS servers of the test on
+# 127.0.0.1 and a stub Simple MAPI library registered as the mail program. A window
+# program, so the progress dialog shows; it reads the screen, so it runs alone.
+add_library(mapi_stub SHARED mapi_stub.cpp)
+set_target_properties(mapi_stub PROPERTIES PREFIX "")
+target_link_options(mapi_stub PRIVATE -Wl,--kill-at -static)
+zint_add_test(crash_mail_win_tests
+  SOURCES test_mail_win.cpp ${CMAKE_SOURCE_DIR}/tests/skin/controls/Screenshot.cpp
+  LIBS zint_crash zint_ui ws2_32 TIMEOUT 300)
+set_target_properties(crash_mail_win_tests PROPERTIES WIN32_EXECUTABLE TRUE)
+target_include_directories(crash_mail_win_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_link_options(crash_mail_win_tests PRIVATE -Wl,--wrap=__cxa_throw)
+zint_embed_crash_data(crash_mail_win_tests OPTIONS ${CMAKE_CURRENT_SOURCE_DIR}/mail_options.txt)
+# Stands in for the mail program of the "mailto:" command.
+add_executable(mailto_probe WIN32 mailto_probe.cpp)
+target_link_options(mailto_probe PRIVATE -static)
+set_target_properties(mapi_stub mailto_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ZINT_TEST_FOLDER_crash_mail_win_tests})
+add_dependencies(crash_mail_win_tests mapi_stub mailto_probe)
+set_tests_properties(crash_mail_win_tests PROPERTIES RUN_SERIAL TRUE)
