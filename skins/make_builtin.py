@@ -40,6 +40,7 @@ THUMB = (0xC1, 0xC7, 0xCF)
 THUMB_HOVER = (0xA9, 0xB0, 0xB9)
 THUMB_DOWN = (0x8F, 0x97, 0xA1)
 HINT_FACE = (0x2B, 0x30, 0x36)
+INACTIVE_ACCENT = (0xB4, 0xBA, 0xC2)
 FONT = "Arial"
 FONT_HEIGHT = 14
 
@@ -49,6 +50,7 @@ BORDER_W = 8                      # and this far right of its left edge
 ACCENT_STRIP = 3
 CORNER_RADIUS = 6
 CAPBTN_W, CAPBTN_H = 34, TITLE_H - ACCENT_STRIP - 1
+SCROLL_T = 19                     # thickness of the scroll bars the windows use
 
 
 def color(c):
@@ -234,22 +236,28 @@ def active(name, canvas):
 
 
 def frame_pictures():
+    frame_picture("frame.bmp", ACCENT, BORDER_DARK)
+    # A window in the background: the accent and the outline fade to greys.
+    frame_picture("frame_inactive.bmp", INACTIVE_ACCENT, BORDER)
+
+
+def frame_picture(name, accent, outline):
     W, H = FRAME_W, FRAME_H
     c = Canvas(W, H, WHITE)
     mask = Canvas(W, H, WHITE)
-    c.box(0, 0, W, H, FRAME, BORDER_DARK, CORNER_RADIUS, outside=WHITE)
+    c.box(0, 0, W, H, FRAME, outline, CORNER_RADIUS, outside=WHITE)
     mask.box(0, 0, W, H, (0, 0, 0), (0, 0, 0), CORNER_RADIUS, outside=WHITE)
     for y in range(ACCENT_STRIP):  # accent strip along the top, inside the rounded outline
         for x in range(W):
             if c.get(x, y) != WHITE:
-                c.set(x, y, ACCENT)
+                c.set(x, y, accent)
     c.fill(BORDER_W, TITLE_H, W - BORDER_W, H - BORDER_W, FACE)
     # a hairline around the client area
     c.hline(BORDER_W - 1, W - BORDER_W + 1, TITLE_H - 1, BORDER_LIGHT)
     c.hline(BORDER_W - 1, W - BORDER_W + 1, H - BORDER_W, BORDER_LIGHT)
     c.vline(BORDER_W - 1, TITLE_H - 1, H - BORDER_W + 1, BORDER_LIGHT)
     c.vline(W - BORDER_W, TITLE_H - 1, H - BORDER_W + 1, BORDER_LIGHT)
-    c.save("frame.bmp")
+    c.save(name)
     mask.save("mask.bmp", bits=1)
 
 
@@ -317,12 +325,14 @@ def main():
         x0 = col * CAPBTN_W
         return rect(x0, row * CAPBTN_H, x0 + width, (row + 1) * CAPBTN_H)
 
-    # popup menu: frame, item, hovered item, divider
-    menu = Canvas(80, 40 + 22 + 22 + 7, WHITE)
-    menu.box(0, 0, 80, 40, WHITE, BORDER, 0)
-    menu.fill(0, 62, 80, 84, WHITE)
-    menu.box(2, 62, 78, 84, ACCENT_LIGHT, ACCENT_LIGHT, 3, outside=WHITE)
-    menu.hline(8, 72, 87, BORDER_LIGHT)
+    # popup menu: the frame alone in its own picture (a frame picture is laid out whole, so
+    # nothing else may share it); the items' pictures: item, hovered item, divider
+    menu_frame = Canvas(80, 40, WHITE)
+    menu_frame.box(0, 0, 80, 40, WHITE, BORDER, 0)
+    i_menu_frame = active("menuframe.bmp", menu_frame)
+    menu = Canvas(80, 22 + 22 + 7, WHITE)
+    menu.box(2, 22, 78, 44, ACCENT_LIGHT, ACCENT_LIGHT, 3, outside=WHITE)
+    menu.hline(8, 72, 47, BORDER_LIGHT)
     i_menu = active("menu.bmp", menu)
 
     hint = Canvas(40, 24, HINT_FACE)
@@ -405,16 +415,17 @@ def main():
     i_hupdown = active("hupdown.bmp", arrow_buttons(True))
 
     # horizontal scroll bar; the vertical one is the same picture transposed
-    sb = Canvas(100, 64, TRACK)
+    T = SCROLL_T
+    sb = Canvas(100, 4 * T, TRACK)
     for state, bg, fg in [(0, TRACK, THUMB_DOWN), (1, HOVER, TEXT), (2, PRESSED, TEXT)]:
-        y0 = state * 16
-        sb.fill(0, y0, 16, y0 + 16, bg)
-        sb.fill(84, y0, 100, y0 + 16, bg)
-        triangle(sb, 7, y0 + 8, fg, "left")
-        triangle(sb, 92, y0 + 8, fg, "right")
-    sb.fill(16, 16, 84, 48, TRACK)
+        y0 = state * T
+        sb.fill(0, y0, T, y0 + T, bg)
+        sb.fill(100 - T, y0, 100, y0 + T, bg)
+        triangle(sb, T // 2 - 1, y0 + T // 2, fg, "left")
+        triangle(sb, 100 - T + T // 2 + 1, y0 + T // 2, fg, "right")
+    sb.fill(T, T, 100 - T, 3 * T, TRACK)
     for n, col in enumerate([THUMB, THUMB_HOVER, THUMB_DOWN]):
-        sb.box(n * 30, 48 + 4, n * 30 + 30, 48 + 12, col, col, 4, outside=TRACK)
+        sb.box(n * 30, 3 * T + 5, n * 30 + 30, 4 * T - 5, col, col, 4, outside=TRACK)
     i_hscroll = active("hscroll.bmp", sb)
     i_vscroll = active("vscroll.bmp", sb.transposed())
 
@@ -455,7 +466,7 @@ def main():
     # Definition text -----------------------------------------------------------------------
     section("VERSION", ver="1", skinname="Project Zint Light", skinauthor="Project Zint",
             authoremail="", authorurl="", skincomments="Flat light look with one accent colour")
-    pics = dict(picture="frame.bmp", inactivepicture="", mask="mask.bmp",
+    pics = dict(picture="frame.bmp", inactivepicture="frame_inactive.bmp", mask="mask.bmp",
                 activepicturescount=str(len(pictures)))
     pics.update({str(i): name for i, name in enumerate(pictures)})
     section("PICTURES", **pics)
@@ -469,7 +480,7 @@ def main():
             captionrect=rect(6, ACCENT_STRIP, W - 1, TITLE_H - 1), buttonsoffset="0",
             buttonsinleft="0", mainmenupopupup="0", borderwidth="4",
             autorenderinginactiveimage="0", inactiveeffect="iebrightness")
-    section("POPUPWINDOW", windowpictureindex=str(i_menu), maskpictureindex="-1",
+    section("POPUPWINDOW", windowpictureindex=str(i_menu_frame), maskpictureindex="-1",
             lefttoppoint=point(4, 4), righttoppoint=point(76, 4), leftbottompoint=point(4, 36),
             rightbottompoint=point(76, 36), itemsrect=rect(3, 3, 77, 37),
             scrollmarkercolor=str(color(TEXT_DIM)), scrollmarkeractivecolor=str(color(ACCENT)),
@@ -507,8 +518,8 @@ def main():
                         restoredownrect=capstate(2, 2), restoreinactiverect=capstate(2, 3))
         section(name, **keys)
     section("menuitem", skinrectinapicture="1", activepictureindex=str(i_menu),
-            skinrect=rect(0, 40, 80, 62), activeskinrect=rect(0, 62, 80, 84),
-            dividerrect=rect(0, 84, 80, 91), dividerleftoffset="8", dividerrightoffset="8",
+            skinrect=rect(0, 0, 80, 22), activeskinrect=rect(0, 22, 80, 44),
+            dividerrect=rect(0, 44, 80, 51), dividerleftoffset="8", dividerrightoffset="8",
             itemleftoffset="4", itemrightoffset="4", fontname=FONT, fontheight=str(FONT_HEIGHT),
             fontstyle="", unenabledfontcolor=str(color(TEXT_DIM)), fontcolor=str(color(TEXT)),
             activefontcolor=str(color(TEXT)), textrect=rect(28, 0, 72, 22))
@@ -561,7 +572,8 @@ def main():
     control("groupbox", "panel",
             **custom(i_group, (0, 0, 60, 60), (8, 24), (52, 24), (8, 52), (52, 52),
                      (6, 24, 54, 54)),
-            captionrect=rect(10, 3, 50, 21), alignment="taleftjustify",
+            # from the top-left corner piece to the top-right one, so it widens with the box
+            captionrect=rect(8, 3, 54, 21), alignment="taleftjustify",
             **font(ACCENT_DOWN, FONT_HEIGHT, "fsbold"), bgpictureindex="-1")
     control("stdlabel", "stdlabel", pictureindex="-1", maskpictureindex="-1",
             skinrect=rect(0, 0, 0, 0), **font(), activefontcolor=str(color(ACCENT)))
@@ -614,14 +626,20 @@ def main():
 
         def p(x, y):
             return (y, x) if vertical else (x, y)
-        keys = custom(index, (0, 0, 16, 100) if vertical else (0, 0, 100, 16), p(16, 0),
-                      p(80, 0), p(16, 16), p(80, 16), (0, 16, 16, 84) if vertical else (16, 0, 84, 16))
-        keys.update(trackarea=r(16, 0, 84, 16),
-                    upbuttonrect=r(84, 0, 100, 16), activeupbuttonrect=r(84, 16, 100, 32),
-                    downupbuttonrect=r(84, 32, 100, 48), downbuttonrect=r(0, 0, 16, 16),
-                    activedownbuttonrect=r(0, 16, 16, 32), downdownbuttonrect=r(0, 32, 16, 48),
-                    thumbrect=r(0, 48, 30, 64), activethumbrect=r(30, 48, 60, 64),
-                    downthumbrect=r(60, 48, 90, 64), thumboffset1="5", thumboffset2="5",
+        T = SCROLL_T
+        # The corner points keep their roles in the turned picture: left-top and right-top
+        # are the ends of the first arrow button, left-bottom and right-bottom of the second.
+        lt, rt, lb, rb = p(T, 0), p(100 - T, 0), p(T, T), p(100 - T, T)
+        if vertical:
+            rt, lb = lb, rt
+        keys = custom(index, (0, 0, T, 100) if vertical else (0, 0, 100, T), lt, rt, lb, rb,
+                      (0, T, T, 100 - T) if vertical else (T, 0, 100 - T, T))
+        keys.update(trackarea=r(T, 0, 100 - T, T),
+                    upbuttonrect=r(100 - T, 0, 100, T), activeupbuttonrect=r(100 - T, T, 100, 2 * T),
+                    downupbuttonrect=r(100 - T, 2 * T, 100, 3 * T), downbuttonrect=r(0, 0, T, T),
+                    activedownbuttonrect=r(0, T, T, 2 * T), downdownbuttonrect=r(0, 2 * T, T, 3 * T),
+                    thumbrect=r(0, 3 * T, 30, 4 * T), activethumbrect=r(30, 3 * T, 60, 4 * T),
+                    downthumbrect=r(60, 3 * T, 90, 4 * T), thumboffset1="5", thumboffset2="5",
                     glyphrect=rect(0, 0, 0, 0), activeglyphrect=rect(0, 0, 0, 0),
                     downglyphrect=rect(0, 0, 0, 0), thumbtransparent="0",
                     thumbtransparentcolor="0")

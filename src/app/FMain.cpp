@@ -100,6 +100,12 @@ void TfrmMain::BuildWindow() {
   SetClientWidth(772);
   SetClientHeight(566);
   Font().SetName("MS Sans Serif");
+  // The frame comes first: it takes the skin as soon as the skin data below loads it.
+  lwLumenweaveForm1 = new TlwLumenweaveForm(this);
+  lwLumenweaveForm1->Name = "lwLumenweaveForm1";
+  lwLumenweaveForm1->SetBorderIcons(biSystemMenu | biMinimize | biMaximize);
+  lwLumenweaveForm1->DefCaptionFont.SetHeight(-15);
+  lwLumenweaveForm1->DefInActiveCaptionFont.SetHeight(-15);
 
   BuildImageList();
   BuildToolbar();

@@ -12,6 +12,7 @@
 #include "imaging/VqGIFAnimator.h"
 #include "skin/controls/lwSkinCtrls.h"
 #include "skin/lwSkinData.h"
+#include "skin/lwLumenweaveForm.h"
 
 // Shown after the window title when a settings file is present.
 inline constexpr const char* VersionText = "1.00";
@@ -72,6 +73,7 @@ class TfrmMain : public TForm {
   TTimer* Timer1 = nullptr;
   TlwCompressedStoredSkin* lwCompressedStoredSkin1 = nullptr;  // the skin the program carries
   TlwSkinData* lwSkinData1 = nullptr;
+  TlwLumenweaveForm* lwLumenweaveForm1 = nullptr;  // the skinned frame
 
   // Members that are not controls, in declaration order.
   TProject* CurrentProject = nullptr;  // borrowed from Projects

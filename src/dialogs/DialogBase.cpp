@@ -12,6 +12,11 @@ TEditDialog::TEditDialog(TComponent* AOwner, const char* FormName, const char* C
   Position = poScreenCenter;
   SetClientWidth(ClientW);
   SetClientHeight(ClientH);
+  lwLumenweaveForm1 = new TlwLumenweaveForm(this);
+  lwLumenweaveForm1->Name = "lwLumenweaveForm1";
+  lwLumenweaveForm1->SetBorderIcons(biSystemMenu);
+  lwLumenweaveForm1->DefCaptionFont.SetHeight(-15);
+  lwLumenweaveForm1->DefInActiveCaptionFont.SetHeight(-15);
 }
 
 TlwSkinButton* TEditDialog::AddButtons(int OkLeft, int Top) {

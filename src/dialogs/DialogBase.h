@@ -5,6 +5,7 @@
 #include <string>
 
 #include "skin/controls/lwSkinCtrls.h"
+#include "skin/lwLumenweaveForm.h"
 #include "ui/Forms.h"
 
 class TEditDialog : public TForm {
@@ -12,6 +13,7 @@ class TEditDialog : public TForm {
   TlwSkinEdit* edtName = nullptr;
   TlwSkinButton* lwSkinButton1 = nullptr;  // "Ok"
   TlwSkinButton* lwSkinButton2 = nullptr;  // "Cancel"
+  TlwLumenweaveForm* lwLumenweaveForm1 = nullptr;  // the skinned frame
   // The box that tells the user about a blank name (borrowed): the window that opens the
   // dialog hands over its own, so every message looks alike. Without one the dialog
   // makes its own box when it first needs it.

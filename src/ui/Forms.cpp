@@ -43,6 +43,13 @@ void TForm::FinishCreate() {
 
 DWORD TForm::WindowStyle() const {
   DWORD s = WS_CLIPCHILDREN;
+  if (FCustomFrame) {
+    // A popup, so that the system adds no caption of its own; a sizeable one keeps the
+    // thick frame the system's sizing loop looks for, and minimise stays possible.
+    s |= WS_POPUP | WS_MINIMIZEBOX;
+    if (FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin) s |= WS_THICKFRAME;
+    return s;
+  }
   switch (FBorderStyle) {
     case bsNone: s |= WS_POPUP; break;
     case bsSingle: case bsToolWindow: s |= WS_CAPTION | WS_BORDER; break;
@@ -61,12 +68,17 @@ DWORD TForm::WindowStyle() const {
 
 DWORD TForm::WindowExStyle() const {
   DWORD s = WS_EX_CONTROLPARENT;
-  if (FBorderStyle == bsDialog) s |= WS_EX_DLGMODALFRAME;
+  if (FBorderStyle == bsDialog && !FCustomFrame) s |= WS_EX_DLGMODALFRAME;
   if (FBorderStyle == bsToolWindow || FBorderStyle == bsSizeToolWin) s |= WS_EX_TOOLWINDOW;
   return s;
 }
 
 void TForm::FrameDelta(int& DW, int& DH) const {
+  if (FCustomFrame) {
+    DW = FCustomInsets.Left + FCustomInsets.Right;
+    DH = FCustomInsets.Top + FCustomInsets.Bottom;
+    return;
+  }
   RECT r{0, 0, 100, 100};
   AdjustWindowRectEx(&r, WindowStyle(), FALSE, WindowExStyle());
   DW = (r.right - r.left) - 100;
@@ -158,6 +170,28 @@ void TForm::SetBorderStyle(TFormBorderStyle V) {
   // Keep the client area: the window description sets the client size.
   SetClientWidth(cw);
   SetClientHeight(ch);
+}
+
+void TForm::SetCustomFrame(bool On, const TRect& Insets) {
+  const bool Same = On == FCustomFrame && Insets.Left == FCustomInsets.Left &&
+                    Insets.Top == FCustomInsets.Top && Insets.Right == FCustomInsets.Right &&
+                    Insets.Bottom == FCustomInsets.Bottom;
+  if (Same) return;
+  int cw = ClientWidth(), ch = ClientHeight();
+  FCustomFrame = On;
+  FCustomInsets = Insets;
+  if (FHandle) {
+    const DWORD keep = static_cast<DWORD>(GetWindowLongA(FHandle, GWL_STYLE)) & (WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE | WS_DISABLED);
+    SetWindowLongA(FHandle, GWL_STYLE, static_cast<LONG>(WindowStyle() | keep));
+    SetWindowLongA(FHandle, GWL_EXSTYLE, static_cast<LONG>(WindowExStyle() | (GetWindowLongA(FHandle, GWL_EXSTYLE) & WS_EX_LAYERED)));
+    SetWindowPos(FHandle, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  }
+  // Without a window the sums above stand for the frame; with one the frame's own message
+  // handling gives the client area, so the size is set from the new insets.
+  int dw = FCustomFrame ? Insets.Left + Insets.Right : 0, dh = FCustomFrame ? Insets.Top + Insets.Bottom : 0;
+  if (!FCustomFrame) FrameDelta(dw, dh);
+  SetBoundsInternal(FLeft, FTop, cw + dw, ch + dh);
 }
 
 void TForm::SetBorderIcons(TBorderIcons V) {

@@ -36,6 +36,13 @@ class TForm : public TWinControl {
   void SetBorderStyle(TFormBorderStyle V);
   TBorderIcons BorderIcons() const { return FBorderIcons; }
   void SetBorderIcons(TBorderIcons V);
+  // A component that draws the frame itself (the skinned frame): the window loses the
+  // platform's caption, frame and caption-button styles, and Insets (left, top, right, bottom
+  // of the frame around the client area) stand for the platform's frame in client-size
+  // sums. The client size is kept when the frame changes.
+  void SetCustomFrame(bool On, const TRect& Insets = {});
+  bool CustomFrame() const { return FCustomFrame; }
+  const TRect& CustomFrameInsets() const { return FCustomInsets; }
   bool KeyPreview = false;
   TWindowState WindowState = wsNormal;
 
@@ -94,6 +101,8 @@ class TForm : public TWinControl {
   bool FShownOnce = false;
   bool FDestroyDone = false;
   TWinControl* FActiveControl = nullptr;
+  bool FCustomFrame = false;
+  TRect FCustomInsets;
 };
 
 using TExceptionEvent = std::function<void(TObject* Sender, const std::exception_ptr& E)>;

@@ -1,5 +1,7 @@
 #include "skin/controls/lwMessages.h"
 
+#include "skin/lwLumenweaveForm.h"
+
 #include <algorithm>
 
 #include "skin/controls/lwSkinCtrls.h"
@@ -41,6 +43,11 @@ TlwMessageForm::TlwMessageForm(TComponent* AOwner) : TForm(AOwner) {
   Position = poScreenCenter;
   KeyPreview = true;
   FColor = clBtnFace;
+  Frame = new TlwLumenweaveForm(this);
+  Frame->Name = "lwLumenweaveForm1";
+  Frame->SetBorderIcons(biSystemMenu);
+  Frame->DefCaptionFont.SetHeight(-15);
+  Frame->DefInActiveCaptionFont.SetHeight(-15);
 }
 
 TlwSkinMessage::TlwSkinMessage(TComponent* AOwner) : TComponent(AOwner) {

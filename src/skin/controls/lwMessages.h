@@ -19,6 +19,7 @@ constexpr TMsgDlgButtons mbOKCancel = mbOK | mbCancel;
 
 class TlwSkinStdLabel;
 class TlwSkinButton;
+class TlwLumenweaveForm;
 
 // The window of one message (exists only during MessageDlg). A modal answerer
 // sees it when no message answerer is installed: dynamic_cast to tell it apart.
@@ -27,6 +28,7 @@ class TlwMessageForm : public TForm {
   explicit TlwMessageForm(TComponent* AOwner);
   TlwSkinStdLabel* Message = nullptr;
   std::vector<TlwSkinButton*> Buttons;
+  TlwLumenweaveForm* Frame = nullptr;  // the skinned frame
   // Ends the description (the form is built by code).
   void Finish() { FinishCreate(); }
 };

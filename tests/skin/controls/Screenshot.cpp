@@ -132,6 +132,21 @@ TShot CaptureWindow(HWND Wnd) {
   HGDIOBJ old = nullptr;
   void* bits = nullptr;
   int w = 0, h = 0;
+  // A shaped window (a window region) shows only what lies inside its shape: the rest of its
+  // rectangle reads as white and is left out of the probe count.
+  std::vector<uint8_t> outside;
+  size_t inside = 0;
+  auto shape = [&] {
+    outside.assign(static_cast<size_t>(w) * h, 0);
+    inside = outside.size();
+    HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+    if (GetWindowRgn(Wnd, rgn) != ERROR) {
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+          if (!PtInRegion(rgn, x, y)) outside[static_cast<size_t>(y) * w + x] = 1, --inside;
+    }
+    DeleteObject(rgn);
+  };
   auto read = [&] {
     for (HWND x : order) {
       RECT xr;
@@ -143,7 +158,7 @@ TShot CaptureWindow(HWND Wnd) {
     GdiFlush();
     const auto* p = static_cast<const uint32_t*>(bits);
     std::vector<uint32_t> px(p, p + static_cast<size_t>(w) * h);
-    for (uint32_t& v : px) v &= 0xFFFFFF;
+    for (size_t i = 0; i < px.size(); ++i) px[i] = outside[i] ? 0xFFFFFF : px[i] & 0xFFFFFF;
     return px;
   };
   auto probes = [](const std::vector<uint32_t>& Px) {
@@ -186,7 +201,8 @@ TShot CaptureWindow(HWND Wnd) {
       FillRect(dc, &xr, probe);
       ReleaseDC(x, dc);
     }
-    if (probes(read()) != static_cast<size_t>(w) * h) continue;
+    shape();
+    if (probes(read()) != inside) continue;
     for (HWND x : order)
       RedrawWindow(x, nullptr, nullptr,
                    RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
