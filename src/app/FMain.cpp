@@ -161,6 +161,16 @@ void TfrmMain::BuildWindow() {
   msgMain = new TlwSkinMessage(this);
   msgMain->Name = "msgMain";
 
+  // Carried for distributors' builds; the program itself opens neither.
+  lwSkinOpenDialog1 = new TlwSkinOpenDialog(this);
+  lwSkinOpenDialog1->Name = "lwSkinOpenDialog1";
+  lwSkinOpenDialog1->SetTitle("Open file");
+  lwSkinOpenDialog1->Filter = "Projects Files(*.pmp)|*.pmp";
+  lwSkinSaveDialog1 = new TlwSkinSaveDialog(this);
+  lwSkinSaveDialog1->Name = "lwSkinSaveDialog1";
+  lwSkinSaveDialog1->SetTitle("Save file");
+  lwSkinSaveDialog1->Filter = "Projects Files(*.pmp)|*.pmp";
+
   BuildPopupMenu();
 
   Timer1 = new TTimer(this);
@@ -170,6 +180,16 @@ void TfrmMain::BuildWindow() {
   Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
 
   BuildSkin();
+  // The message box and the file dialogs draw with the main skin, in a larger Arial.
+  msgMain->DefaultFont().SetHeight(-15);
+  msgMain->DefaultButtonFont().SetHeight(-15);
+  msgMain->SetSkinData(lwSkinData1);
+  msgMain->SetCtrlSkinData(lwSkinData1);
+  for (TlwSkinOpenDialog* d : {static_cast<TlwSkinOpenDialog*>(lwSkinOpenDialog1),
+                               static_cast<TlwSkinOpenDialog*>(lwSkinSaveDialog1)}) {
+    d->SetSkinData(lwSkinData1);
+    d->SetCtrlSkinData(lwSkinData1);
+  }
 }
 
 // The built-in skin travels inside the executable as the resource "BUILTINSKIN"; a
@@ -244,6 +264,8 @@ void TfrmMain::BuildHeader() {
   MainGauge->SetMinValue(0);
   MainGauge->SetMaxValue(100);
   MainGauge->SetValue(0);
+  MainGauge->SetShowProgressText(true);
+  MainGauge->SetShowPercent(true);
 }
 
 void TfrmMain::BuildProjectList() {

@@ -63,6 +63,8 @@ class TfrmMain : public TForm {
   TlwSkinButton* btnEditHour = nullptr;
   TlwSkinButton* lwSkinButton3 = nullptr;
   TlwSkinMessage* msgMain = nullptr;
+  TlwSkinOpenDialog* lwSkinOpenDialog1 = nullptr;
+  TlwSkinSaveDialog* lwSkinSaveDialog1 = nullptr;
   TImageList* ImageList1 = nullptr;
   TlwSkinPopupMenu* lwSkinPopupMenu1 = nullptr;
   TMenuItem* NewCategory1 = nullptr;

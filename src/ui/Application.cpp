@@ -156,6 +156,11 @@ void TApplication::ProcessMessage(MSG& Msg) {
           if (!wanted && form->DialogKey(key, shift)) handled = true;
         }
       }
+    } else if (!handled && Msg.message == WM_SYSCHAR) {
+      // Alt and a character: the control whose caption marks it, as a dialog does.
+      TWinControl* target = TWinControl::FindControl(Msg.hwnd);
+      TForm* form = target ? target->GetParentForm() : nullptr;
+      if (form && form->Enabled() && form->DialogChar(static_cast<char>(Msg.wParam))) handled = true;
     }
   } catch (...) {
     HandleException(this);

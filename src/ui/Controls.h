@@ -151,6 +151,9 @@ class TControl : public TComponent {
   // Enter, Escape and Tab offered by the form before the focused control sees
   // them; return true when handled. Windowed controls pass it to their children.
   virtual bool DialogKey(WORD Key, TShiftState Shift) { return false; }
+  // An accelerator character (Alt and a letter) offered by the form to every control;
+  // return true when a control whose caption marks it ("&Yes") took it.
+  virtual bool DialogChar(char Char) { return false; }
   // The form's focused control changed (default buttons redraw their look).
   virtual void FocusChanged(TWinControl* NewFocus) {}
 
@@ -262,6 +265,7 @@ class TWinControl : public TControl {
   // The graphic child at a client point (topmost first), or nullptr.
   TControl* ControlAtPos(int X, int Y) const;
   bool DialogKey(WORD Key, TShiftState Shift) override;
+  bool DialogChar(char Char) override;
   void Repaint() override;
   void SetVisible(bool V) override;
 
@@ -338,6 +342,10 @@ class TCustomControl : public TWinControl {
   void PaintWindow(HDC DC) override;
   TCanvas FCanvas;
 };
+
+// True when Caption marks Char as its accelerator: "&" before it, in any letter case ("&&" is
+// a plain ampersand).
+bool IsAccel(char Char, const std::string& Caption);
 
 // The module handle used for window classes.
 HINSTANCE ZintInstance();

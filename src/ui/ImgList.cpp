@@ -35,8 +35,27 @@ int TImageList::Add(TBitmap& Image, TBitmap* Mask) {
   return i;
 }
 
+namespace {
+// A copy of Image that no device context holds. A TBitmap stays selected into its own memory
+// DC, and the list must select the picture into one of its own to cut the mask out of it: a
+// bitmap selected elsewhere cannot be, and the mask colour then stayed visible.
+UniqueBitmap FreeCopy(TBitmap& Image) {
+  UniqueBitmap copy;
+  if (HDC screen = GetDC(nullptr)) {
+    copy.Reset(CreateCompatibleBitmap(screen, Image.Width(), Image.Height()));
+    ReleaseDC(nullptr, screen);
+  }
+  UniqueDC mem(CreateCompatibleDC(nullptr));
+  if (!copy || !mem) return copy;
+  SelectGuard sel(mem.Get(), copy.Get());
+  BitBlt(mem.Get(), 0, 0, Image.Width(), Image.Height(), Image.Canvas().Handle(), 0, 0, SRCCOPY);
+  return copy;
+}
+}  // namespace
+
 int TImageList::AddMasked(TBitmap& Image, TColor MaskColor) {
-  int i = ImageList_AddMasked(Handle(), Image.Handle(), ColorToRGB(MaskColor));
+  UniqueBitmap copy = FreeCopy(Image);
+  int i = ImageList_AddMasked(Handle(), copy ? copy.Get() : Image.Handle(), ColorToRGB(MaskColor));
   Changed();
   return i;
 }

@@ -462,6 +462,29 @@ bool TWinControl::DialogKey(WORD Key, TShiftState Shift) {
   return false;
 }
 
+bool TWinControl::DialogChar(char Char) {
+  for (TControl* c : FControls)
+    if (c->Visible() && c->Enabled() && c->DialogChar(Char)) return true;
+  return false;
+}
+
+bool IsAccel(char Char, const std::string& Caption) {
+  // CharLowerA with a character in the low word lowers it in the user's code page.
+  const auto lower = [](char c) {
+    return static_cast<char>(reinterpret_cast<uintptr_t>(
+        CharLowerA(reinterpret_cast<LPSTR>(static_cast<uintptr_t>(static_cast<unsigned char>(c))))));
+  };
+  for (size_t i = 0; i + 1 < Caption.size(); ++i) {
+    if (Caption[i] != '&') continue;
+    if (Caption[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return lower(Caption[i + 1]) == lower(Char);
+  }
+  return false;
+}
+
 void TWinControl::KeyDown(WORD& Key, TShiftState Shift) {
   if (OnKeyDown) OnKeyDown(this, Key, Shift);
 }
@@ -635,6 +658,14 @@ void TWinControl::WndProc(TMessage& M) {
     case WM_PAINT:
       if (!IsNative()) {
         PaintHandler(M);
+        return;
+      }
+      break;
+    case WM_PRINTCLIENT:
+      // A child that looks transparent asks for the background under itself.
+      if (!IsNative() && M.WParam) {
+        PaintWindow(reinterpret_cast<HDC>(M.WParam));
+        M.Result = 0;
         return;
       }
       break;

@@ -200,9 +200,10 @@ TEST_F(MainWindow, LayoutFollowsTheWindowDescription) {
   EXPECT_EQ(f->lwSkinGroupBox1->Top(), 36 + 65 + 87);
   EXPECT_EQ(f->lwSkinGroupBox1->Height(), 566 - 36 - 65 - 87 - 36);
   EXPECT_EQ(f->lwSkinSplitter1->Left(), 201);
-  EXPECT_EQ(f->lwSkinSplitter1->Width(), 10);
-  EXPECT_EQ(f->pgcMain->Left(), 211);
-  EXPECT_EQ(f->pgcMain->Width(), 772 - 211);
+  // The description's 10 pixels become the built-in skin's splitter picture's 7.
+  EXPECT_EQ(f->lwSkinSplitter1->Width(), 7);
+  EXPECT_EQ(f->pgcMain->Left(), 208);
+  EXPECT_EQ(f->pgcMain->Width(), 772 - 208);
   struct B { TlwSkinButton* b; const char* caption; int left, width; };
   for (const B& b : {B{f->btn1, "New Project", 6, 99}, B{f->btnSave, "Save Changes", 109, 98},
                      B{f->btnHelp, "Help", 211, 98}, B{f->btnUpdate, "Check Updates", 313, 99},

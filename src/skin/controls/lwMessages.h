@@ -2,6 +2,7 @@
 // row of buttons; returns the code of the button that closed it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,11 +28,26 @@ class TlwMessageForm : public TForm {
  public:
   explicit TlwMessageForm(TComponent* AOwner);
   TlwSkinStdLabel* Message = nullptr;
+  TControl* Image = nullptr;
+  HICON Icon = nullptr;  // the kind's system icon; none for a custom message
   std::vector<TlwSkinButton*> Buttons;
   TlwLumenweaveForm* Frame = nullptr;  // the skinned frame
+  int HelpContext = 0;
   // Ends the description (the form is built by code).
   void Finish() { FinishCreate(); }
 };
+
+// The sizes of a message window (client coordinates): label at (50, 15), icon at (5,
+// IconTop), the button row (70 wide, ButtonHeight high, 10 apart) centred at ButtonsTop.
+struct TlwMessageLayout {
+  int ClientWidth = 0, ClientHeight = 0, RowWidth = 0, IconTop = 0, ButtonsLeft = 0,
+      ButtonsTop = 0;
+};
+// Client height = button height + label height + 50; client width = the wider of the button
+// row and the label's right edge, + 40, with the outer width (client + FrameWidth) at most
+// MaxWidth (when above 0) and at least MinWidth.
+TlwMessageLayout lwMessageLayout(int LabelWidth, int LabelHeight, TMsgDlgButtons Buttons,
+                                 int ButtonHeight, int FrameWidth, int MinWidth, int MaxWidth);
 
 class TlwSkinMessage : public TComponent {
  public:
@@ -72,6 +88,16 @@ class TlwSkinMessage : public TComponent {
     Bind(FCtrlSkinData, FCtrlSkinDataComponent, V, V);
   }
   void SetCtrlSkinData(std::nullptr_t) { Bind(FCtrlSkinData, FCtrlSkinDataComponent, nullptr, nullptr); }
+
+  // The window caption of a kind: the interface string when CtrlSkinData has interface
+  // strings (empty when the key is missing), else the built-in one.
+  std::string Caption(int Kind) const;
+  // The caption of the button of bit Bit (0 Yes .. 10 Help), chosen the same way.
+  std::string ButtonCaption(int Bit) const;
+  // 25, or the height of CtrlSkinData's button entry picture when it has one.
+  int ButtonHeight() const;
+  // Run by the Help button with the box's help context; the box stays open.
+  std::function<void(int HelpContext)> OnHelp;
 
   // The built-in caption of a message kind ("Warning", "Error", "Information",
   // "Confirm"; the application title for custom).

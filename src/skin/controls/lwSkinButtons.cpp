@@ -1,12 +1,398 @@
-// Push button and check / radio box, built-in look.
-#include "skin/controls/lwSkinCtrls.h"
+// Push button and speed button: states, groups, repeat, morph, glyph and caption.
+#include <algorithm>
 
-TlwSkinButton::TlwSkinButton(TComponent* AOwner) : TlwSkinCustomControl(AOwner) {
+#include "skin/controls/lwSkinCtrls.h"
+#include "skin/lwEffects_win.h"
+
+TlwButtonLook lwButtonLook(const TlwButtonState& S) {
+  TlwButtonLook L;
+  const bool Hot = S.MouseInside || S.Focused;
+  if (S.Morphing && S.MorphStep > 0 && S.MorphStep < lwMorphSteps && S.Enabled) {
+    L.Image = TlwButtonImage::Morph;
+    L.Active = 2 * S.MorphStep >= lwMorphSteps;
+  } else if (!S.Enabled && S.HasDisabledImage) {
+    L.Image = TlwButtonImage::Disabled;
+  } else if (S.Down && (S.Grouped || S.MouseInside || (S.Focused && !S.PressInProgress))) {
+    L.Image = TlwButtonImage::Pressed;
+    L.Active = L.Pressed = true;
+  } else if (Hot) {
+    L.Image = TlwButtonImage::Active;
+    L.Active = true;
+  } else if (S.Morphing && S.MorphStep >= lwMorphSteps) {
+    L.Image = TlwButtonImage::Active;
+  }
+  // A disabled button is never drawn highlighted.
+  if (!S.Enabled) L.Active = false;
+  if (L.Pressed && L.Active && S.NumGlyphs > 2) L.GlyphCell = 3;
+  else if (L.Active && S.NumGlyphs > 3) L.GlyphCell = 4;
+  else if (S.Enabled || S.NumGlyphs < 2) L.GlyphCell = 1;
+  else L.GlyphCell = 2;
+  return L;
+}
+
+TlwButtonContent lwButtonContentLayout(const TRect& R, int GW, int GH, int TW, int TH,
+                                       TButtonLayout Layout, int Margin, int Spacing,
+                                       bool Pressed) {
+  const int cx = (R.Left + R.Right) / 2, cy = (R.Top + R.Bottom) / 2, s = Spacing;
+  TlwButtonContent C;
+  if (Layout == blGlyphLeft || Layout == blGlyphRight) {
+    C.Glyph.Y = cy - GH / 2;
+    C.Caption.Y = cy - TH / 2;
+    const int Half = (GW + TW + s) / 2;
+    if (Layout == blGlyphLeft) {
+      C.Glyph.X = Margin < 0 ? cx - Half : R.Left + Margin;
+      C.Caption.X = Margin < 0 ? cx + Half - TW : R.Left + Margin + GW + s;
+    } else {
+      C.Caption.X = Margin < 0 ? cx - Half : R.Right - GW - Margin - s - TW;
+      C.Glyph.X = Margin < 0 ? cx + Half - GW : R.Right - GW - Margin;
+    }
+  } else {
+    C.Glyph.X = cx - GW / 2;
+    C.Caption.X = cx - TW / 2;
+    const int Half = (TH + GH + s) / 2;
+    if (Layout == blGlyphTop) {
+      C.Glyph.Y = Margin < 0 ? cy - Half : R.Top + Margin;
+      C.Caption.Y = Margin < 0 ? cy + Half - TH : R.Top + Margin + GH + s;
+    } else {
+      C.Caption.Y = Margin < 0 ? cy - Half : R.Bottom - GH - Margin - s - TH;
+      C.Glyph.Y = Margin < 0 ? cy + Half - GH : R.Bottom - GH - Margin;
+    }
+  }
+  if (Pressed) {
+    C.Glyph = {C.Glyph.X + 1, C.Glyph.Y + 1};
+    C.Caption = {C.Caption.X + 1, C.Caption.Y + 1};
+  }
+  return C;
+}
+
+// ---- shared base ----
+
+template <class Base>
+TlwButtonBase<Base>::TlwButtonBase(TComponent* AOwner) : Base(AOwner) {
+  this->FClickEvents = false;  // clicks come from the press / release logic here
+}
+
+template <class Base>
+TlwButtonBase<Base>::~TlwButtonBase() = default;
+
+template <class Base>
+void TlwButtonBase<Base>::SetDown(bool V) {
+  if (V == FDown) return;
+  FDown = V;
+  if (Morphs()) {
+    if (V) {
+      FMorphStep = lwMorphSteps;
+      StopMorph();
+    } else {
+      StartMorph();
+    }
+  }
+  if (V && FGroupIndex != 0 && !AllowAllUp && this->FParent) {
+    for (int i = 0; i < this->FParent->ControlCount(); ++i) {
+      auto* b = dynamic_cast<TlwButtonBase<Base>*>(this->FParent->Controls(i));
+      if (b && b != this && b->FGroupIndex == FGroupIndex && b->FDown) b->SetDown(false);
+    }
+  }
+  this->Invalidate();
+}
+
+template <class Base>
+void TlwButtonBase<Base>::SetNumGlyphs(int V) {
+  FNumGlyphs = std::clamp(V, 1, 4);
+  this->Invalidate();
+}
+
+template <class Base>
+void TlwButtonBase<Base>::SetMargin(int V) {
+  if (V < -1) return;
+  FMargin = V;
+  this->Invalidate();
+}
+
+template <class Base>
+void TlwButtonBase<Base>::SetSpacing(int V) {
+  FSpacing = V;
+  this->Invalidate();
+}
+
+template <class Base>
+void TlwButtonBase<Base>::SetLayout(TButtonLayout V) {
+  FLayout = V;
+  this->Invalidate();
+}
+
+template <class Base>
+TlwButtonState TlwButtonBase<Base>::State() const {
+  TlwButtonState S;
+  S.Enabled = this->FEnabled;
+  S.Down = FDown;
+  S.Grouped = FGroupIndex != 0;
+  S.MouseInside = Highlighted();
+  S.Focused = FocusedLook();
+  S.PressInProgress = FPressedInside;
+  S.NumGlyphs = FNumGlyphs;
+  S.MorphStep = FMorphStep;
+  if (const auto* E = ButtonEntry()) {
+    S.Morphing = E->Morphing;
+    S.HasDisabledImage = !E->DisabledSkinRect.IsEmpty();
+  }
+  return S;
+}
+
+template <class Base>
+void TlwButtonBase<Base>::StartRepeat() {
+  if (!FRepeatTimer) {
+    FRepeatTimer = new TTimer(this);
+    FRepeatTimer->OnTimer = [this](TObject*) { ButtonClick(); };
+  }
+  FRepeatTimer->SetInterval(RepeatInterval);
+  FRepeatTimer->SetEnabled(false);  // restarts the interval
+  FRepeatTimer->SetEnabled(true);
+}
+
+template <class Base>
+void TlwButtonBase<Base>::StopRepeat() {
+  if (FRepeatTimer) FRepeatTimer->SetEnabled(false);
+}
+
+template <class Base>
+void TlwButtonBase<Base>::StartMorph() {
+  if (!FMorphTimer) {
+    FMorphTimer = new TTimer(this);
+    FMorphTimer->SetInterval(20);
+    FMorphTimer->OnTimer = [this](TObject*) { MorphTick(); };
+  }
+  FMorphTimer->SetEnabled(true);
+}
+
+template <class Base>
+void TlwButtonBase<Base>::StopMorph() {
+  if (FMorphTimer) FMorphTimer->SetEnabled(false);
+}
+
+template <class Base>
+void TlwButtonBase<Base>::MorphTick() {
+  const bool Hi = Highlighted() || FocusedLook();
+  if (!Morphs()) {
+    FMorphStep = Hi ? lwMorphSteps : 0;
+    StopMorph();
+  } else if (Hi && FMorphStep < lwMorphSteps) {
+    ++FMorphStep;
+  } else if (!Hi && FMorphStep > 0) {
+    --FMorphStep;
+  } else {
+    FMorphStep = Hi ? lwMorphSteps : 0;
+    StopMorph();
+  }
+  this->Invalidate();
+}
+
+template <class Base>
+void TlwButtonBase<Base>::ApplySkin() {
+  StopMorph();
+  FMorphStep = (Highlighted() || FocusedLook()) ? lwMorphSteps : 0;
+  Base::ApplySkin();
+}
+
+template <class Base>
+void TlwButtonBase<Base>::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  Base::MouseDown(Button, Shift, X, Y);
+  if (Button != mbLeft || !this->FEnabled) return;
+  if (!FocusForPress()) return;
+  FPressedInside = true;
+  if (!FDown) {
+    this->FMouseInside = true;
+    SetDown(true);
+    if (RepeatMode && FGroupIndex == 0) StartRepeat();
+    else if (FGroupIndex != 0) ButtonClick();
+    FPressedWhenDown = false;
+  } else if (FGroupIndex != 0) {
+    FPressedWhenDown = true;
+  }
+}
+
+template <class Base>
+void TlwButtonBase<Base>::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  Base::MouseUp(Button, Shift, X, Y);
+  if (Button != mbLeft || !FPressedInside) return;
+  FPressedInside = false;
+  const bool Inside = X >= 0 && Y >= 0 && X < this->FWidth && Y < this->FHeight;
+  if (FGroupIndex == 0) {
+    StopRepeat();
+    SetDown(false);
+    if (Inside) ButtonClick();
+  } else if (FDown && AllowAllUp && FPressedWhenDown && Inside) {
+    SetDown(false);
+    ButtonClick();
+  }
+  FPressedWhenDown = false;
+  this->Invalidate();
+}
+
+template <class Base>
+void TlwButtonBase<Base>::MouseEnter() {
+  Base::MouseEnter();
+  if (!this->FEnabled) return;
+  if (Morphs()) {
+    if (FDown) FMorphStep = lwMorphSteps;
+    else StartMorph();
+  } else {
+    FMorphStep = lwMorphSteps;
+  }
+  if (FDown && RepeatMode && FGroupIndex == 0 && FPressedInside) StartRepeat();
+  this->Invalidate();
+}
+
+template <class Base>
+void TlwButtonBase<Base>::MouseLeave() {
+  Base::MouseLeave();
+  StopRepeat();
+  if (Morphs()) StartMorph();
+  else if (!Highlighted() && !FocusedLook()) FMorphStep = 0;
+  this->Invalidate();
+}
+
+template <class Base>
+void TlwButtonBase<Base>::EnabledChanged() {
+  StopMorph();
+  FMorphStep = 0;
+  this->FMouseInside = false;
+  Base::EnabledChanged();
+}
+
+namespace {
+// Built-in colours of a look: frame and fill.
+void DefaultButtonFace(TCanvas& C, const TRect& R, const TlwButtonLook& L, bool Enabled) {
+  if (L.Pressed && Enabled) lwLook::FramedBox(C, R, lwLook::Navy, lwLook::DownFill);
+  else if (L.Active) lwLook::FramedBox(C, R, lwLook::Navy, lwLook::HotFill);
+  else lwLook::FramedBox(C, R, clBtnShadow, clBtnFace);
+}
+}  // namespace
+
+template <class Base>
+void TlwButtonBase<Base>::DrawDefaultImage() {
+  TCanvas& c = this->Canvas();
+  TlwButtonLook L = Look();
+  // Without a skin, a morph step draws the state it is closest to.
+  if (L.Image == TlwButtonImage::Morph) L.Image = L.Active ? TlwButtonImage::Active : TlwButtonImage::Normal;
+  const bool Idle = FTransparentIdle && !L.Active && !L.Pressed;
+  if (!Idle) DefaultButtonFace(c, this->ClientRect(), L, this->FEnabled);
+  c.Font().Assign(this->FDefaultFont);
+  c.Font().SetCharSet(lwTextCharSet(this->ActiveSkinData(), this->FDefaultFont));
+  if (!this->FEnabled) c.Font().SetColor(clBtnShadow);
+  DrawContent(L);
+}
+
+template <class Base>
+void TlwButtonBase<Base>::DrawSkinImage() {
+  const auto* E = ButtonEntry();
+  if (!E) {
+    DrawDefaultImage();
+    return;
+  }
+  const TlwButtonLook L = Look();
+  // State pictures: active falls back to the normal one, pressed to the active one.
+  const TRect& NormalR = E->SkinRect;
+  const TRect& ActiveR = E->ActiveSkinRect.IsEmpty() ? NormalR : E->ActiveSkinRect;
+  const TRect& DownR = E->DownSkinRect.IsEmpty() ? ActiveR : E->DownSkinRect;
+  const bool Idle = FTransparentIdle && !L.Active && !L.Pressed && L.Image == TlwButtonImage::Normal;
+  bool Drawn = Idle;
+  if (!Idle) {
+    switch (L.Image) {
+      case TlwButtonImage::Morph: {
+        const int W = this->Width(), H = this->Height();
+        TBitmap A(W, H), B(W, H);
+        if (this->DrawSkinPictureOn(A.Canvas().Handle(), NormalR) &&
+            this->DrawSkinPictureOn(B.Canvas().Handle(), ActiveR)) {
+          TlwPixelBuffer PA = lwBitmapPixels(A.Handle());
+          const TlwPixelBuffer PB = lwBitmapPixels(B.Handle());
+          lwMorph(E->MorphKind, PA, PB, double(FMorphStep) / lwMorphSteps);
+          lwDrawPixels(this->Canvas().Handle(), 0, 0, PA);
+          Drawn = true;
+        }
+        break;
+      }
+      case TlwButtonImage::Disabled: Drawn = this->DrawSkinPicture(E->DisabledSkinRect); break;
+      case TlwButtonImage::Pressed: Drawn = this->DrawSkinPicture(DownR); break;
+      case TlwButtonImage::Active: Drawn = this->DrawSkinPicture(ActiveR); break;
+      case TlwButtonImage::Normal: Drawn = this->DrawSkinPicture(NormalR); break;
+    }
+    if (!Drawn) Drawn = this->DrawSkinPicture(NormalR);
+  }
+  if (!Drawn) {
+    DrawDefaultImage();
+    return;
+  }
+  TCanvas& c = this->Canvas();
+  if (this->UseSkinFont) {
+    c.Font().SetName(E->FontName);
+    c.Font().SetHeight(E->FontHeight);
+    c.Font().SetStyle(E->FontStyle);
+  } else {
+    c.Font().Assign(this->FDefaultFont);
+  }
+  c.Font().SetColor(!this->FEnabled            ? E->DisabledFontColor
+                    : (L.Active && L.Pressed) ? E->DownFontColor
+                    : L.Active                ? E->ActiveFontColor
+                                              : E->FontColor);
+  c.Font().SetCharSet(lwTextCharSet(this->ActiveSkinData(), this->FDefaultFont));
+  DrawContent(L);
+}
+
+template <class Base>
+void TlwButtonBase<Base>::DrawContent(const TlwButtonLook& L) {
+  TCanvas& c = this->Canvas();
+  // Content goes in the skin's client area when an entry lays one out.
+  TRect r = this->ClientRect();
+  if (this->SkinIndex >= 0 && this->StretchMode() != TlwStretchMode::None &&
+      !this->Sized().Client.IsEmpty())
+    r = this->Sized().Client;
+  int gw = 0, gh = 0;
+  if (!FGlyph.Empty()) {
+    gw = FGlyph.Width() / FNumGlyphs;
+    gh = FGlyph.Height();
+  }
+  const std::string& Text = FShowCaption ? this->FCaption : std::string();
+  SIZE ts{0, 0};
+  if (!Text.empty()) {
+    TRect m{0, 0, 0, 0};
+    c.DrawText(Text, m, DT_SINGLELINE | DT_CALCRECT);
+    ts = {m.Width(), m.Height()};
+  }
+  const TlwButtonContent P = lwButtonContentLayout(r, gw, gh, int(ts.cx), int(ts.cy), FLayout,
+                                                   FMargin, FSpacing, L.Pressed);
+  if (gw > 0 && gh > 0) {
+    const int Cell = std::min(L.GlyphCell, FNumGlyphs) - 1;
+    TBitmap part(gw, gh);
+    BitBlt(part.Canvas().Handle(), 0, 0, gw, gh, FGlyph.Canvas().Handle(), Cell * gw, 0, SRCCOPY);
+    part.Transparent = true;
+    c.Draw(P.Glyph.X, P.Glyph.Y, part);
+  }
+  if (ts.cx > 0) {
+    c.Brush().SetStyle(bsClear);
+    TRect tr = Bounds(P.Caption.X, P.Caption.Y, int(ts.cx) + 2, int(ts.cy));
+    c.DrawText(Text, tr, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+    c.Brush().SetStyle(bsSolid);
+  }
+  if (FocusedLook() && this->FEnabled) {
+    const TRect b = this->ClientRect();
+    RECT rc{b.Left + 3, b.Top + 3, b.Right - 3, b.Bottom - 3};
+    SetTextColor(c.Handle(), ColorToRGB(clBlack));
+    SetBkColor(c.Handle(), ColorToRGB(clWhite));
+    DrawFocusRect(c.Handle(), &rc);
+  }
+}
+
+template class TlwButtonBase<TlwSkinCustomControl>;
+template class TlwButtonBase<TlwGraphicSkinCustomControl>;
+
+// ---- push button ----
+
+TlwSkinButton::TlwSkinButton(TComponent* AOwner) : TlwButtonBase<TlwSkinCustomControl>(AOwner) {
   SkinDataName = "button";
   FWidth = 75;
   FHeight = 25;
   FTabStop = true;
-  FClickEvents = false;  // clicks come from our own press/release logic
 }
 
 void TlwSkinButton::SetCanFocused(bool V) {
@@ -19,28 +405,32 @@ void TlwSkinButton::SetGroupIndex(int V) {
   if (V != 0) SetCanFocused(false);
 }
 
-void TlwSkinButton::SetDown(bool V) {
-  if (V == FDown) return;
-  FDown = V;
-  if (V && FGroupIndex != 0 && !AllowAllUp && FParent) {
-    for (int i = 0; i < FParent->ControlCount(); ++i) {
-      auto* b = dynamic_cast<TlwSkinButton*>(FParent->Controls(i));
-      if (b && b != this && b->FGroupIndex == FGroupIndex && b->FDown) b->SetDown(false);
-    }
-  }
-  Invalidate();
+bool TlwSkinButton::DefaultActive() const {
+  TForm* f = GetParentForm();
+  TWinControl* active = f ? f->ActiveControl() : nullptr;
+  if (dynamic_cast<TlwSkinButton*>(active)) return active == this;
+  return Default;
 }
 
-bool TlwSkinButton::Hot() const {
-  if (FMouseInside || (FCanFocused && Focused())) return true;
-  if (!Default || !FCanFocused) return false;
+bool TlwSkinButton::DefaultHighlight() const {
+  // Worked out from the form's focus, so Default set at any time shows at once.
+  if (!Default || !FCanFocused || !FEnabled) return false;
   TForm* f = GetParentForm();
   TWinControl* active = f ? f->ActiveControl() : nullptr;
   return active && !dynamic_cast<TlwSkinButton*>(active);
 }
 
-void TlwSkinButton::FocusChanged(TWinControl*) {
-  if (Default) Invalidate();
+void TlwSkinButton::FocusChanged(TWinControl* NewFocus) {
+  // A focusable default button shows its highlight while the focus is on a control that is
+  // not a button, and drops it when a button takes the focus.
+  const bool Highlight = Default && FCanFocused && NewFocus && !dynamic_cast<TlwSkinButton*>(NewFocus);
+  if (Highlight != FHighlight) {
+    FHighlight = Highlight;
+    if (Highlight) FMorphStep = lwMorphSteps;
+    else if (Morphs()) StartMorph();
+    else if (!FMouseInside) FMorphStep = 0;
+    Invalidate();
+  }
 }
 
 void TlwSkinButton::Click() {
@@ -50,286 +440,79 @@ void TlwSkinButton::Click() {
 }
 
 bool TlwSkinButton::DialogKey(WORD Key, TShiftState Shift) {
-  if (!FCanFocused || !Showing() || !Enabled()) return false;
-  if (Key == VK_RETURN) {
-    TForm* f = GetParentForm();
-    TWinControl* active = f ? f->ActiveControl() : nullptr;
-    bool focusedButton = active && active->Focused() && dynamic_cast<TlwSkinButton*>(active);
-    if (Focused() || (Default && !focusedButton)) {
-      Click();
-      return true;
-    }
-  } else if (Key == VK_ESCAPE && Cancel && !(Shift & (ssShift | ssCtrl | ssAlt))) {
+  if (!Showing() || !Enabled()) return false;
+  if (Key == VK_RETURN && FCanFocused && DefaultActive()) {
+    Click();
+    return true;
+  }
+  if (Key == VK_ESCAPE && Cancel && FCanFocused && !(Shift & (ssShift | ssCtrl | ssAlt)) && CanFocus()) {
     Click();
     return true;
   }
   return false;
 }
 
-void TlwSkinButton::StartRepeat() {
-  if (!FRepeatTimer) {
-    FRepeatTimer = new TTimer(this);
-    FRepeatTimer->OnTimer = [this](TObject*) { Click(); };
-  }
-  FRepeatTimer->SetInterval(RepeatInterval);
-  FRepeatTimer->SetEnabled(true);
+bool TlwSkinButton::DialogChar(char Char) {
+  if (!FCanFocused || !IsAccel(Char, FCaption) || !CanFocus()) return false;
+  SetFocus();
+  Click();
+  return true;
 }
 
-void TlwSkinButton::StopRepeat() {
-  if (FRepeatTimer) FRepeatTimer->SetEnabled(false);
-}
-
-void TlwSkinButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  TlwSkinCustomControl::MouseDown(Button, Shift, X, Y);
-  if (Button != mbLeft) return;
-  if (FCanFocused && !Focused()) {
-    if (!CanFocus()) return;
-    SetFocus();
-  }
-  FPressedInside = true;
-  if (!FDown) {
-    FMouseInside = true;
-    SetDown(true);
-    if (RepeatMode && FGroupIndex == 0) StartRepeat();
-    else if (FGroupIndex != 0) Click();
-  }
-}
-
-void TlwSkinButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  TlwSkinCustomControl::MouseUp(Button, Shift, X, Y);
-  if (Button != mbLeft || !FPressedInside) return;
-  FPressedInside = false;
-  bool inside = X >= 0 && Y >= 0 && X < FWidth && Y < FHeight;
-  if (FGroupIndex == 0) {
-    StopRepeat();
-    SetDown(false);
-    if (inside) Click();
-  } else if (FDown && AllowAllUp && inside) {
-    SetDown(false);
-    Click();
-  }
-}
-
-void TlwSkinButton::MouseEnter() {
-  TlwSkinCustomControl::MouseEnter();
-  if (FDown && RepeatMode && FGroupIndex == 0 && FPressedInside) StartRepeat();
-  Invalidate();
-}
-
-void TlwSkinButton::MouseLeave() {
-  TlwSkinCustomControl::MouseLeave();
-  StopRepeat();
-  Invalidate();
+bool TlwSkinButton::FocusForPress() {
+  if (!FCanFocused || Focused()) return true;
+  if (!CanFocus()) return false;
+  SetFocus();
+  return Focused();
 }
 
 void TlwSkinButton::KeyDown(WORD& Key, TShiftState Shift) {
-  TlwSkinCustomControl::KeyDown(Key, Shift);
+  TlwButtonBase<TlwSkinCustomControl>::KeyDown(Key, Shift);
   if (!FCanFocused) return;
   if (Key == VK_SPACE) {
     SetDown(true);
-    if (RepeatMode) Click();
+    if (RepeatMode) Click();  // the key's auto-repeat clicks
   } else if (Key == VK_RETURN) {
     Click();
   }
 }
 
 void TlwSkinButton::KeyUp(WORD& Key, TShiftState Shift) {
-  TlwSkinCustomControl::KeyUp(Key, Shift);
+  TlwButtonBase<TlwSkinCustomControl>::KeyUp(Key, Shift);
   if (FCanFocused && Key == VK_SPACE && FDown && FGroupIndex == 0) {
     SetDown(false);
     Click();
   }
 }
 
+void TlwSkinButton::DoEnter() {
+  TlwButtonBase<TlwSkinCustomControl>::DoEnter();
+  if (Morphs()) StartMorph();
+  else FMorphStep = lwMorphSteps;
+  Invalidate();
+}
+
 void TlwSkinButton::DoExit() {
-  TlwSkinCustomControl::DoExit();
+  TlwButtonBase<TlwSkinCustomControl>::DoExit();
   StopRepeat();
   if (FGroupIndex == 0 && FDown) SetDown(false);
   FPressedInside = false;
+  if (Morphs()) StartMorph();
+  else if (!Highlighted()) FMorphStep = 0;
+  Invalidate();
 }
 
-void TlwSkinButton::EnabledChanged() {
-  FMouseInside = false;
-  TlwSkinCustomControl::EnabledChanged();
-}
+// ---- speed button ----
 
-bool TlwSkinButton::Pressed() const {
-  return FDown && (FGroupIndex != 0 || FMouseInside || (Focused() && !FPressedInside) || FPressedInside);
-}
-
-void TlwSkinButton::DrawDefaultImage() {
-  TCanvas& c = Canvas();
-  const TRect r = ClientRect();
-  const bool pressed = Pressed(), hot = FEnabled && Hot();
-  if (pressed && FEnabled) lwLook::FramedBox(c, r, lwLook::Navy, lwLook::DownFill);
-  else if (hot) lwLook::FramedBox(c, r, lwLook::Navy, lwLook::HotFill);
-  else lwLook::FramedBox(c, r, clBtnShadow, clBtnFace);
-  c.Font().Assign(FDefaultFont);
-  if (!FEnabled) c.Font().SetColor(clBtnShadow);
-  DrawContent();
-}
-
-void TlwSkinButton::DrawSkinImage() {
-  const auto* E = SkinEntryAs<TlwDataSkinButtonControl>();
-  if (!E) {
-    DrawDefaultImage();
-    return;
-  }
-  const bool pressed = Pressed(), hot = FEnabled && Hot();
-  // The state's picture, or the normal one where the skin has none for the state.
-  const TRect& State = !FEnabled ? E->DisabledSkinRect
-                       : pressed ? E->DownSkinRect
-                       : hot     ? E->ActiveSkinRect
-                                 : E->SkinRect;
-  if (!(!State.IsEmpty() && DrawSkinPicture(State)) && !DrawSkinPicture(E->SkinRect)) {
-    DrawDefaultImage();
-    return;
-  }
-  TCanvas& c = Canvas();
-  if (UseSkinFont) {
-    c.Font().SetName(E->FontName);
-    c.Font().SetHeight(E->FontHeight);
-    c.Font().SetStyle(E->FontStyle);
-    c.Font().SetColor(!FEnabled ? E->DisabledFontColor
-                      : pressed ? E->DownFontColor
-                      : hot     ? E->ActiveFontColor
-                                : E->FontColor);
-  } else {
-    c.Font().Assign(FDefaultFont);
-  }
-  c.Font().SetCharSet(lwTextCharSet(ActiveSkinData(), FDefaultFont));
-  DrawContent();
-}
-
-void TlwSkinButton::DrawContent() {
-  TCanvas& c = Canvas();
-  const TRect r = ClientRect();
-  const bool pressed = Pressed(), hot = FEnabled && Hot();
-  int shift = pressed ? 1 : 0;
-  int gw = 0, gh = 0;
-  if (!FGlyph.Empty()) {
-    gw = FGlyph.Width() / std::max(1, NumGlyphs);
-    gh = FGlyph.Height();
-  }
-  SIZE ts = FCaption.empty() ? SIZE{0, 0} : c.TextExtent(FCaption);
-  int s = (gw > 0 && ts.cx > 0) ? Spacing : 0;
-  int cx = r.Width() / 2, cy = r.Height() / 2;
-  int gx, tx;
-  if (Margin < 0) {
-    gx = cx - (gw + ts.cx + s) / 2;
-    tx = cx + (gw + ts.cx + s) / 2 - ts.cx;
-  } else {
-    gx = Margin;
-    tx = Margin + gw + s;
-  }
-  if (gw > 0) {
-    int cell = (!FEnabled && NumGlyphs >= 2) ? 1 : (pressed && hot && NumGlyphs > 2) ? 2 : 0;
-    TBitmap part(gw, gh);
-    BitBlt(part.Canvas().Handle(), 0, 0, gw, gh, FGlyph.Canvas().Handle(), cell * gw, 0, SRCCOPY);
-    part.Transparent = true;
-    c.Draw(gx + shift, cy - gh / 2 + shift, part);
-  }
-  if (ts.cx > 0) {
-    c.Brush().SetStyle(bsClear);
-    TRect tr = Bounds(tx + shift, cy - ts.cy / 2 + shift, ts.cx + 2, ts.cy);
-    c.DrawText(FCaption, tr, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
-    c.Brush().SetStyle(bsSolid);
-  }
-  if (hot && Focused() && FCanFocused) {
-    TRect fr{r.Left + 3, r.Top + 3, r.Right - 3, r.Bottom - 3};
-    RECT rc{fr.Left, fr.Top, fr.Right, fr.Bottom};
-    SetTextColor(c.Handle(), ColorToRGB(clBlack));
-    SetBkColor(c.Handle(), ColorToRGB(lwLook::HotFill));
-    DrawFocusRect(c.Handle(), &rc);
-  }
-}
-
-// ---- check / radio box ----
-
-TlwSkinCheckRadioBox::TlwSkinCheckRadioBox(TComponent* AOwner) : TlwSkinCustomControl(AOwner) {
-  SkinDataName = "checkbox";
-  FWidth = 150;
+TlwSkinSpeedButton::TlwSkinSpeedButton(TComponent* AOwner)
+    : TlwButtonBase<TlwGraphicSkinCustomControl>(AOwner) {
+  SkinDataName = "toolbutton";
+  FWidth = 25;
   FHeight = 25;
-  FTabStop = false;
-  FClickEvents = false;
 }
 
-void TlwSkinCheckRadioBox::SetRadio(bool V) {
-  FRadio = V;
-  SkinDataName = V ? "radiobox" : "checkbox";
+void TlwSkinSpeedButton::SetShowCaption(bool V) {
+  FShowCaption = V;
+  if (WidthWithCaption > 0 && WidthWithoutCaption > 0) SetWidth(V ? WidthWithCaption : WidthWithoutCaption);
   Invalidate();
-}
-
-void TlwSkinCheckRadioBox::SetChecked(bool V) {
-  if (V == FChecked) return;
-  FChecked = V;
-  Invalidate();
-  if (V && GroupIndex != 0 && FParent) {
-    for (int i = 0; i < FParent->ControlCount(); ++i) {
-      auto* b = dynamic_cast<TlwSkinCheckRadioBox*>(FParent->Controls(i));
-      if (b && b != this && b->GroupIndex == GroupIndex) b->SetChecked(false);
-    }
-  }
-  if (!FRadio || V) TlwSkinCustomControl::Click();
-}
-
-void TlwSkinCheckRadioBox::Toggle() {
-  if (FRadio) {
-    if (!FChecked) SetChecked(true);
-  } else {
-    SetChecked(!FChecked);
-  }
-}
-
-void TlwSkinCheckRadioBox::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  bool inside = X >= 0 && Y >= 0 && X < FWidth && Y < FHeight;
-  bool pressed = FPressed;
-  TlwSkinCustomControl::MouseUp(Button, Shift, X, Y);
-  if (Button == mbLeft && pressed && inside && FEnabled) Toggle();
-}
-
-void TlwSkinCheckRadioBox::MouseEnter() {
-  TlwSkinCustomControl::MouseEnter();
-  Invalidate();
-}
-
-void TlwSkinCheckRadioBox::MouseLeave() {
-  TlwSkinCustomControl::MouseLeave();
-  Invalidate();
-}
-
-void TlwSkinCheckRadioBox::KeyUp(WORD& Key, TShiftState Shift) {
-  TlwSkinCustomControl::KeyUp(Key, Shift);
-  if (Key == VK_SPACE && FTabStop) Toggle();
-}
-
-void TlwSkinCheckRadioBox::Paint() {
-  TCanvas& c = Canvas();
-  c.Brush().SetColor(FParent ? FParent->Color() : clBtnFace);
-  c.FillRect(ClientRect());
-  int y = FHeight / 2 - 7;
-  TRect box = Bounds(3, y, 14, 14);
-  lwLook::FramedBox(c, box, FMouseInside && FEnabled ? lwLook::Navy : clBtnShadow,
-                    FEnabled ? clWindow : clBtnFace);
-  TColor mark = FEnabled ? clBlack : clBtnShadow;
-  if (FChecked) {
-    if (FRadio) {
-      c.Brush().SetColor(mark);
-      c.FillRect(Bounds(7, FHeight / 2 - 3, 6, 6));
-    } else {
-      lwLook::CheckMark(c, 6, FHeight / 2 - 4, mark);
-    }
-  }
-  c.Font().Assign(FDefaultFont);
-  if (!FEnabled) c.Font().SetColor(clBtnShadow);
-  c.Brush().SetStyle(bsClear);
-  TRect tr{22, 0, FWidth, FHeight};
-  c.DrawText(FCaption, tr, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS);
-  c.Brush().SetStyle(bsSolid);
-  if (Focused() && FTabStop) {
-    SIZE ts = c.TextExtent(FCaption.empty() ? " " : FCaption);
-    RECT fr{20, FHeight / 2 - ts.cy / 2 - 1, 22 + ts.cx + 2, FHeight / 2 + ts.cy / 2 + 1};
-    SetTextColor(c.Handle(), ColorToRGB(clBlack));
-    DrawFocusRect(c.Handle(), &fr);
-  }
 }

@@ -35,7 +35,7 @@ void TlwSkinCustomControl::HandleCreated() {
 
 void TlwSkinCustomControl::UpdateSkinRegion() {
   UniqueRgn Region;
-  if (SkinIndex >= 0 && SkinMaskPicture()) {
+  if (SkinIndex >= 0 && SkinMaskPicture() && UsesSkinMask()) {
     const std::vector<TRect> Rects =
         lwEntryRegionRects(SkinGeometry(), StretchMode(), *SkinMaskPicture(), Width(), Height());
     Region = lwRegionFromRects(Rects, Rect(0, 0, Width(), Height()));

@@ -195,7 +195,9 @@ class TlwSkinCustomized : public Base {
   // Draws the picture at Source (SkinRect or a state rectangle of its size, laid out with
   // SkinRect's geometry) over the whole control. False, drawing nothing, when the entry has no
   // picture or its rectangles do not fit it.
-  bool DrawSkinPicture(const TRect& Source);
+  bool DrawSkinPicture(const TRect& Source) { return DrawSkinPictureOn(this->Canvas().Handle(), Source); }
+  // The same on another device context of the control's size (a state picture to blend).
+  bool DrawSkinPictureOn(HDC DC, const TRect& Source);
 
   void ConstrainBounds(int& W, int& H) override {
     Base::ConstrainBounds(W, H);
@@ -236,13 +238,13 @@ void lwDrawSkinLayout(HDC DC, TlwSkinData& SD, const TlwPixelBuffer& Picture,
                       const TlwLayout& Layout, int X = 0, int Y = 0);
 
 template <class Base>
-bool TlwSkinCustomized<Base>::DrawSkinPicture(const TRect& Source) {
+bool TlwSkinCustomized<Base>::DrawSkinPictureOn(HDC DC, const TRect& Source) {
   TlwSkinData* SD = this->ActiveSkinData();
   if (!SD || !FPicture) return false;
   const TlwLayout L = lwEntryLayout(FGeometry, FStretchMode, Source, FPicture->Width,
                                     FPicture->Height, this->Width(), this->Height());
   if (L.Empty()) return false;
-  lwDrawSkinLayout(this->Canvas().Handle(), *SD, *FPicture, L);
+  lwDrawSkinLayout(DC, *SD, *FPicture, L);
   return true;
 }
 
@@ -266,6 +268,8 @@ class TlwSkinCustomControl : public TlwSkinCustomized<TlwSkinControl> {
  protected:
   void UpdateSkinRegion() override;
   void HandleCreated() override;
+  // False when the control's picture does not follow the mask (it is stretched, say).
+  virtual bool UsesSkinMask() const { return true; }
 
  private:
   bool FHasRegion = false;

@@ -3,6 +3,8 @@
 // built-in look. Including this header gives every skinned control class.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -46,17 +48,35 @@ class TlwSkinPanel : public TlwSkinCustomControl {
   void SetRollUpState(bool V);
   int RealHeight() const { return FRealHeight; }
   int Spacing = 2;
+  // Drawn before the caption: cell 1, or cell 2 when disabled and NumGlyphs is 2.
+  TBitmap& Glyph() { return FGlyph; }
+  int NumGlyphs() const { return FNumGlyphs; }
+  void SetNumGlyphs(int V) {
+    FNumGlyphs = std::max(1, V);
+    Invalidate();
+  }
   TNotifyEvent OnChecked, OnChangeRollUpState;
 
+  // Where aligned children go: inside the border and below the caption bar, or the skin's
+  // client part at the panel's size.
   void AdjustClientRect(TRect& R) override;
+  void ApplySkin() override;
+  // The caption bar (with an entry: its mapped caption rectangle).
+  TRect CaptionRect() const;
 
  protected:
   void DrawDefaultImage() override;
-  // The entry's picture with the caption where the entry puts it.
+  // A background picture tiled, the skin's client part tiled, or the entry's picture with the
+  // caption where the entry puts it.
   void DrawSkinImage() override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void TextChanged() override { Invalidate(); }
-  TRect CaptionRect() const;
+  int RolledHeight();
+  bool WholeClientArea() const;
+  const TlwPixelBuffer* BackgroundPicture() const;
+  void DrawGlyphAndCaption(const TRect& Area, TAlignment Align, bool ExactLeft);
+  TBitmap FGlyph;
+  int FNumGlyphs = 1;
 
   TBevelCut FBorderStyle = bvFrame;
   bool FCaptionMode = false;
@@ -73,89 +93,241 @@ class TlwSkinGroupBox : public TlwSkinPanel {
   explicit TlwSkinGroupBox(TComponent* AOwner);
 };
 
-// Push button. Click sets the parent form's ModalResult (when ModalResult is
-// not mrNone and the button can take the focus), then runs OnClick.
-class TlwSkinButton : public TlwSkinCustomControl {
- public:
-  explicit TlwSkinButton(TComponent* AOwner);
+enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
 
-  int ModalResult = 0;
-  // Enter anywhere on the form (unless another button has the focus) clicks it.
-  bool Default = false;
-  // Escape anywhere on the form clicks it.
-  bool Cancel = false;
-  bool CanFocused() const { return FCanFocused; }
-  void SetCanFocused(bool V);
+// The inputs of a button's look.
+struct TlwButtonState {
+  bool Enabled = true;
+  bool Down = false;
+  bool Grouped = false;          // GroupIndex is not 0
+  bool MouseInside = false;      // also the default button's highlight
+  bool Focused = false;          // has the focus and can take it
+  bool PressInProgress = false;  // the left button went down on it and is not yet up
+  bool Morphing = false;         // the entry morphs
+  bool HasDisabledImage = false; // the entry has a disabled picture
+  int MorphStep = 0;             // 0 .. lwMorphSteps
+  int NumGlyphs = 1;
+};
+constexpr int lwMorphSteps = 5;  // k moves by 0.2 a tick
+
+enum class TlwButtonImage { Normal, Active, Pressed, Disabled, Morph };
+struct TlwButtonLook {
+  TlwButtonImage Image = TlwButtonImage::Normal;
+  bool Active = false;   // highlighted: active font colour, hot glyph cell
+  bool Pressed = false;  // pressed picture, content moved by (1, 1)
+  int GlyphCell = 1;     // 1 normal, 2 disabled, 3 pressed, 4 hot
+};
+// Which picture, colours and glyph cell a button in state S shows.
+TlwButtonLook lwButtonLook(const TlwButtonState& S);
+
+// Top-left corners of a glyph of GW x GH and a caption of TW x TH laid out in R by Layout,
+// Margin (-1 centres the pair) and Spacing; both move by (1, 1) when Pressed.
+struct TlwButtonContent {
+  TPoint Glyph, Caption;
+};
+TlwButtonContent lwButtonContentLayout(const TRect& R, int GW, int GH, int TW, int TH,
+                                       TButtonLayout Layout, int Margin, int Spacing, bool Pressed);
+
+// What push buttons and speed buttons share: down state and groups, repeat clicks, the morph
+// between the normal and hot pictures, the glyph strip, and the drawing of every state.
+template <class Base>
+class TlwButtonBase : public Base {
+ public:
+  explicit TlwButtonBase(TComponent* AOwner);
+  ~TlwButtonBase() override;
+
   bool Down() const { return FDown; }
+  // With a non-zero GroupIndex and AllowAllUp off, a button going down raises the others of
+  // its group under the same parent.
   void SetDown(bool V);
   int GroupIndex() const { return FGroupIndex; }
-  void SetGroupIndex(int V);
+  virtual void SetGroupIndex(int V) { FGroupIndex = V; }
   bool AllowAllUp = false;
+  // While held, clicks every RepeatInterval ms, and once more on release.
   bool RepeatMode = false;
   unsigned RepeatInterval = 100;
+  // A strip of NumGlyphs equal cells: normal, disabled, pressed, hot.
   TBitmap& Glyph() { return FGlyph; }
-  int NumGlyphs = 1;
-  int Margin = -1;
-  int Spacing = 1;
+  void GlyphChanged() { this->Invalidate(); }
+  int NumGlyphs() const { return FNumGlyphs; }
+  void SetNumGlyphs(int V);
+  int Margin() const { return FMargin; }
+  void SetMargin(int V);  // -1 (centred) and above
+  int Spacing() const { return FSpacing; }
+  void SetSpacing(int V);
+  TButtonLayout Layout() const { return FLayout; }
+  void SetLayout(TButtonLayout V);
 
-  void Click() override;
-  bool DialogKey(WORD Key, TShiftState Shift) override;
-  void FocusChanged(TWinControl* NewFocus) override;
-  // Hot: mouse inside, focused, or the default button while the focus is on a
-  // control that is not a button (drawn with the highlight).
-  bool Hot() const;
+  // The morph factor k in steps of 1 / lwMorphSteps.
+  int MorphStep() const { return FMorphStep; }
+  TlwButtonLook Look() const { return lwButtonLook(State()); }
+  // Mouse inside, or the highlight a default button keeps.
+  bool Highlighted() const { return this->FMouseInside || DefaultHighlight(); }
+
+  void ApplySkin() override;
 
  protected:
+  virtual bool FocusedLook() const { return false; }
+  // A default button's highlight while the focus is on a control that is not a button.
+  virtual bool DefaultHighlight() const { return false; }
+  TlwButtonState State() const;
+  // The click of a press, a key or a repeat tick.
+  virtual void ButtonClick() { this->Click(); }
   void DrawDefaultImage() override;
-  // The entry's picture of the button's state, and its font colour of that state.
   void DrawSkinImage() override;
-  // Glyph, caption and focus rectangle, in the canvas font.
-  void DrawContent();
-  bool Pressed() const;
+  // Glyph and caption in the canvas font; Idle: no picture under them (transparent).
+  void DrawContent(const TlwButtonLook& L);
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseEnter() override;
   void MouseLeave() override;
-  void KeyDown(WORD& Key, TShiftState Shift) override;
-  void KeyUp(WORD& Key, TShiftState Shift) override;
-  void DoExit() override;
   void EnabledChanged() override;
-
- private:
+  void TextChanged() override { this->Invalidate(); }
+  // Takes the focus before a press; false drops the press.
+  virtual bool FocusForPress() { return true; }
   void StartRepeat();
   void StopRepeat();
-  bool FCanFocused = true;
+  void StartMorph();
+  void StopMorph();
+  void MorphTick();
+  const TlwDataSkinButtonControl* ButtonEntry() const {
+    return this->template SkinEntryAs<TlwDataSkinButtonControl>();
+  }
+  bool Morphs() const {
+    const auto* E = ButtonEntry();
+    return E && E->Morphing;
+  }
+
   bool FDown = false;
-  bool FPressedInside = false;
+  bool FPressedInside = false, FPressedWhenDown = false;
+  bool FHighlight = false;  // the default highlight last announced (to start the morph)
   int FGroupIndex = 0;
+  int FMorphStep = 0;
   TBitmap FGlyph;
+  int FNumGlyphs = 1, FMargin = -1, FSpacing = 1;
+  TButtonLayout FLayout = blGlyphLeft;
+  bool FTransparentIdle = false;  // speed button: idle look draws only glyph and caption
+  bool FShowCaption = true;
   TTimer* FRepeatTimer = nullptr;
+  TTimer* FMorphTimer = nullptr;
 };
 
-// Check box (or radio box with Radio): toggles on click and Space.
+// Push button. Click sets the parent form's ModalResult (when the button can take the focus),
+// then runs OnClick. Enter clicks the focused button, or the Default one while no other button
+// has the focus; Escape clicks the Cancel one; Alt and the caption's marked letter focus and
+// click it.
+class TlwSkinButton : public TlwButtonBase<TlwSkinCustomControl> {
+ public:
+  explicit TlwSkinButton(TComponent* AOwner);
+
+  int ModalResult = 0;
+  bool Default = false;
+  bool Cancel = false;
+  bool CanFocused() const { return FCanFocused; }
+  // Also the tab stop.
+  void SetCanFocused(bool V);
+  // A grouped button does not take the focus.
+  void SetGroupIndex(int V) override;
+
+  void Click() override;
+  bool DialogKey(WORD Key, TShiftState Shift) override;
+  bool DialogChar(char Char) override;
+  void FocusChanged(TWinControl* NewFocus) override;
+  // Enter clicks this button now: it has the focus, or it is Default and no other button has.
+  bool DefaultActive() const;
+  // Hot: mouse inside, focused, or the default button's highlight.
+  bool Hot() const { return Look().Active; }
+
+ protected:
+  bool FocusedLook() const override { return FCanFocused && this->Focused(); }
+  bool DefaultHighlight() const override;
+  bool FocusForPress() override;
+  void KeyDown(WORD& Key, TShiftState Shift) override;
+  void KeyUp(WORD& Key, TShiftState Shift) override;
+  void DoEnter() override;
+  void DoExit() override;
+
+ private:
+  bool FCanFocused = true;
+};
+
+// The windowless twin of the push button (toolbars, the calendar's arrows): never takes the
+// focus and has no keys, Default, Cancel or ModalResult.
+class TlwSkinSpeedButton : public TlwButtonBase<TlwGraphicSkinCustomControl> {
+ public:
+  explicit TlwSkinSpeedButton(TComponent* AOwner);
+  // Idle, only the glyph and caption are drawn over the parent.
+  bool Transparent() const { return FTransparentIdle; }
+  void SetTransparent(bool V) {
+    FTransparentIdle = V;
+    Invalidate();
+  }
+  bool ShowCaption() const { return FShowCaption; }
+  // Off hides the caption and, when both are above 0, switches the width from
+  // WidthWithCaption to WidthWithoutCaption (and back).
+  void SetShowCaption(bool V);
+  int WidthWithCaption = 0, WidthWithoutCaption = 0;
+};
+
+// Check box, or radio box with Radio: the mouse, Space and the caption's accelerator toggle it
+// (a radio box only turns on). Flat (the default) it keeps its own size and takes only the
+// state images, fonts and colours from its entry, over its parent's background; not flat the
+// entry's picture makes the whole control.
 class TlwSkinCheckRadioBox : public TlwSkinCustomControl {
  public:
   explicit TlwSkinCheckRadioBox(TComponent* AOwner);
+  ~TlwSkinCheckRadioBox() override;
   bool Checked() const { return FChecked; }
-  // Unchecks grouped siblings when it becomes checked; fires OnClick (a radio
-  // box only when it becomes checked).
+  // Unchecks grouped siblings when it becomes checked; fires OnClick (a radio box only when
+  // it becomes checked).
   void SetChecked(bool V);
   bool Radio() const { return FRadio; }
+  // Also switches SkinDataName between "radiobox" and "checkbox".
   void SetRadio(bool V);
   int GroupIndex = 0;
-  bool CanFocused() const { return FTabStop; }
-  void SetCanFocused(bool V) { SetTabStop(V); }
+  bool CanFocused() const { return FCanFocused; }
+  void SetCanFocused(bool V);
+  bool Flat() const { return FFlat; }
+  void SetFlat(bool V);
+  // An image drawn before the caption (not owned; cleared when the list goes).
+  TImageList* Images() const { return FImages; }
+  void SetImages(TImageList* V);
+  int ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(int V);
+  // Morph factor of a skinned, not flat box, in steps of 1 / lwMorphSteps.
+  int MorphStep() const { return FMorphStep; }
+  bool DialogChar(char Char) override;
+  void ApplySkin() override;
 
  protected:
-  void Paint() override;
+  void DrawDefaultImage() override;
+  void DrawSkinImage() override;
+  void FitSkinSize(int& W, int& H) override;
+  bool UsesSkinMask() const override { return !FFlat; }
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void BoundsChanged(const TRect& Old) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseEnter() override;
   void MouseLeave() override;
   void KeyUp(WORD& Key, TShiftState Shift) override;
+  void DoEnter() override;
+  void DoExit() override;
+  void EnabledChanged() override;
   void Toggle();
 
  private:
-  bool FChecked = false, FRadio = false;
+  bool Hot() const { return FMouseInside || (FCanFocused && Focused()); }
+  void PaintParentBackground();
+  // Image from Images and caption from X, with the focus rectangle; Right bounds the caption.
+  void DrawImageAndCaption(int X, const TRect& Area, bool SingleLineCentred);
+  void StartMorph();
+  void MorphTick();
+  bool FChecked = false, FRadio = false, FFlat = true, FCanFocused = true;
+  TImageList* FImages = nullptr;
+  int FImageIndex = 0;
+  int FMorphStep = 0;
+  TTimer* FMorphTimer = nullptr;
 };
 
 // A transparent text label. AutoSize (default on) sizes it to its text; a
@@ -181,6 +353,8 @@ class TlwSkinStdLabel : public TlwGraphicSkinControl {
 
   // Recomputes the size when AutoSize is on.
   void AdjustSize();
+  // Re-reads the entry and re-sizes to its font.
+  void ApplySkin() override;
 
  protected:
   void Paint() override;
@@ -193,6 +367,7 @@ class TlwSkinStdLabel : public TlwGraphicSkinControl {
   unsigned DrawFlags() const;
 
   TFont FDefaultFont;
+  TFont FSkinFont;  // the entry's font, made at each use
   TAlignment FAlignment = taLeftJustify;
   bool FAutoSize = true;
   TTextLayout FLayout = tlTop;
@@ -246,17 +421,20 @@ class TlwSkinBevel : public TlwGraphicSkinControl {
   bool FDividerMode = false;
 };
 
-// Progress bar with its text centred: ProgressText followed by the percentage
-// and "%". Both parts are shown by default (ShowProgressText / ShowPercent).
+// Progress bar: the filled part shows Value's share of MinValue..MaxValue; the text in its
+// middle is ProgressText (when ShowProgressText) directly followed by the percentage and "%"
+// (when ShowPercent). Both parts start hidden.
 class TlwSkinGauge : public TlwSkinCustomControl {
  public:
   explicit TlwSkinGauge(TComponent* AOwner);
   int MinValue() const { return FMinValue; }
+  // Raises Value (and MaxValue) to V when lower.
   void SetMinValue(int V);
   int MaxValue() const { return FMaxValue; }
+  // Lowers Value (and MinValue) to V when higher.
   void SetMaxValue(int V);
   int Value() const { return FValue; }
-  // Clamped to MinValue..MaxValue.
+  // Clamped to MinValue..MaxValue; repaints only on a change.
   void SetValue(int V);
   const std::string& ProgressText() const { return FProgressText; }
   void SetProgressText(const std::string& V);
@@ -264,27 +442,50 @@ class TlwSkinGauge : public TlwSkinCustomControl {
   void SetShowProgressText(bool V);
   bool ShowPercent() const { return FShowPercent; }
   void SetShowPercent(bool V);
-  bool Vertical = false;
-  bool UseSkinSize = true;
+  // Fills from the bottom up with the text reading upwards. The skin entry's own "vertical"
+  // overrides it while an entry is bound.
+  bool Vertical() const { return FVertical; }
+  void SetVertical(bool V);
+  bool IsVertical() const;
+  // False: the skin picture is drawn at its own size and stretched to the control, whose size
+  // is then free; the mask gives no window shape.
+  bool UseSkinSize() const { return FUseSkinSize; }
+  void SetUseSkinSize(bool V);
 
-  // Percentage shown (rounded half to even; 0 when MinValue == MaxValue).
+  // Percentage shown: 100 x the share, to the nearest integer with halves to even (12.5 shows
+  // 12, 37.5 shows 38); 0 when MinValue == MaxValue.
   int Percent() const;
-  // The text drawn.
+  // The text drawn; empty draws none.
   std::string DisplayText() const;
-  // Length of the filled part along Length pixels.
+  // Length of the filled part along Length pixels, rounded as Percent.
   int FilledLength(int Length) const;
+  // The filled part of R: from the left, or from the bottom when Vert.
+  TRect FilledRect(const TRect& R, bool Vert) const;
 
  protected:
   void DrawDefaultImage() override;
   // The entry's track, its progress picture over the filled part, and the text.
   void DrawSkinImage() override;
+  void FitSkinSize(int& W, int& H) override;
+  bool UsesSkinMask() const override { return FUseSkinSize; }
 
  private:
-  double Fraction() const;
+  int64_t ShareOf(int64_t Length) const;
+  void PaintText(TFont& Font, int W, int H);
+  // The progress picture over the filled part of the entry's progress area, on a W x H image.
+  void DrawSkinBar(TCanvas& Target, const TlwDataSkinGaugeControl& E, int W, int H);
   int FMinValue = 0, FMaxValue = 100, FValue = 50;
   std::string FProgressText;
-  bool FShowProgressText = true, FShowPercent = true;
+  bool FShowProgressText = false, FShowPercent = false;
+  bool FVertical = false, FUseSkinSize = true;
 };
+
+// The filled bar of a gauge, Length long, from the progress picture Src: the middle of Src
+// (without BeginOffset at the start and EndOffset at the end) tiled along the bar from its
+// start, then the two caps at its ends. Horizontal bars start at the left, vertical ones at the
+// bottom. Empty for a non-positive length or source.
+TlwLayout lwGaugeBarLayout(const TRect& Src, int BeginOffset, int EndOffset, int Length,
+                           bool Vertical);
 
 // Drags the edge of the control aligned just before it (same Align, touching).
 class TlwSkinSplitter : public TlwGraphicSkinControl {
@@ -295,8 +496,13 @@ class TlwSkinSplitter : public TlwGraphicSkinControl {
   TNotifyEvent OnMoved;
   // The control this splitter resizes, or nullptr.
   TControl* FindResizeControl() const;
+  // The thickness becomes the skin picture's (its height when top or bottom aligned, its width
+  // when left or right), or DefaultSize without an entry.
+  void ApplySkin() override;
 
  protected:
+  // The entry's picture laid out along the splitter; empty for the plain look.
+  TlwLayout SkinLayout() const;
   void Paint() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
@@ -321,4 +527,5 @@ class TlwSkinSplitter : public TlwGraphicSkinControl {
 #include "skin/controls/lwMessages.h"
 #include "skin/controls/lwSkinBoxCtrls.h"
 #include "skin/controls/lwSkinPopupMenu.h"
+#include "skin/controls/lwSkinShellCtrls.h"
 #include "skin/controls/lwSkinTabs.h"

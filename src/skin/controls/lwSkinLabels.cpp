@@ -5,6 +5,7 @@
 #include "skin/controls/lwSkinCtrls.h"
 
 TlwOpenURL lwOpenURL = [](const std::string& URL) {
+  // An address that cannot be opened shows nothing: the result is not looked at.
   ShellExecuteA(nullptr, "open", URL.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 };
 
@@ -51,9 +52,29 @@ void TlwSkinStdLabel::FontChanged() {
   Invalidate();
 }
 
-TFont& TlwSkinStdLabel::DrawFont() { return UseSkinFont ? FDefaultFont : FFont; }
+TFont& TlwSkinStdLabel::DrawFont() {
+  const auto* E = SkinEntryAs<TlwDataSkinStdLabelControl>();
+  if (!E) return UseSkinFont ? FDefaultFont : FFont;
+  // With an entry: the skin's font (or the label's own) in the skin's colour.
+  if (UseSkinFont) {
+    FSkinFont.SetName(E->FontName);
+    FSkinFont.SetHeight(E->FontHeight);
+    FSkinFont.SetStyle(E->FontStyle);
+  } else {
+    FSkinFont.Assign(FFont);
+  }
+  FSkinFont.SetColor(E->FontColor);
+  FSkinFont.SetCharSet(lwTextCharSet(ActiveSkinData(), FDefaultFont));
+  return FSkinFont;
+}
 
 TColor TlwSkinStdLabel::TextColor() { return DrawFont().Color(); }
+
+void TlwSkinStdLabel::ApplySkin() {
+  ReadSkinEntry();
+  AdjustSize();
+  Invalidate();
+}
 
 unsigned TlwSkinStdLabel::DrawFlags() const {
   unsigned f = FAlignment == taCenter ? DT_CENTER : FAlignment == taRightJustify ? DT_RIGHT : DT_LEFT;
@@ -75,6 +96,7 @@ std::string MeasuredText(const std::string& S, bool Accel) {
 
 void TlwSkinStdLabel::AdjustSize() {
   if (!FAutoSize || Loading()) return;
+  ReadSkinEntry();
   // Measure on a memory DC like the one the label paints on.
   UniqueDC dc(CreateCompatibleDC(nullptr));
   TCanvas c(dc.Get());
@@ -93,6 +115,7 @@ void TlwSkinStdLabel::AdjustSize() {
 
 void TlwSkinStdLabel::Paint() {
   TCanvas& c = Canvas();
+  ReadSkinEntry();
   if (!Transparent) {
     c.Brush().SetColor(FColor);
     c.FillRect(ClientRect());
@@ -137,6 +160,8 @@ TFont& TlwSkinLinkLabel::DrawFont() {
 }
 
 TColor TlwSkinLinkLabel::TextColor() {
+  if (const auto* E = SkinEntryAs<TlwDataSkinStdLabelControl>())
+    return FMouseInside ? E->ActiveFontColor : E->FontColor;
   return FMouseInside ? DefaultActiveFontColor : TlwSkinStdLabel::TextColor();
 }
 

@@ -2,6 +2,8 @@
 // checked in their pictures, and answered by keys.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "Screenshot.h"
 #include "ShotChecks.h"
 #include "skin/controls/lwSkinCtrls.h"
@@ -121,8 +123,24 @@ TEST(Gallery, MessageBoxLooksAndKeys) {
   // Closing the window without a button is Cancel, even with OK alone.
   driver.When("Information", [](HWND Box, HWND) { PostMessageA(Box, WM_CLOSE, 0, 0); });
   EXPECT_EQ(msg->MessageDlg("Closed by the frame", mtInformation, mbOK), 2);
+  // With the built-in skin for its label and buttons: the skin's button height and look.
+  auto* skin = new TlwSkinData(owner);
+  const char* dir = std::getenv("ZINT_BINARY_DIR");
+  skin->ApplyPackedSkinFile(std::string(dir ? dir : ".") + "/skins/builtin.dat");
+  msg->SetCtrlSkinData(skin);
+  driver.When("Confirm", [&](HWND Box, HWND Focus) {
+    auto* box = dynamic_cast<TlwMessageForm*>(TWinControl::FindControl(Box));
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->Buttons.size(), 2u);
+    EXPECT_EQ(box->Buttons[0]->Height(), msg->ButtonHeight());
+    EXPECT_EQ(box->Buttons[0]->Caption(), "&Yes");
+    ExpectBoxDrawn(Box, CaptureWindow(Box));
+    EXPECT_FALSE(SaveWindowShot(Box, "message-yesno-skin").empty());
+    press(VK_RETURN)(Box, Focus);
+  });
+  EXPECT_EQ(msg->MessageDlg("Save the changes to this project?", mtConfirmation, mbYes | mbNo), mrYes);
   EXPECT_FALSE(driver.Expired());
-  ASSERT_EQ(TestHooks::Messages().size(), 4u);
+  ASSERT_EQ(TestHooks::Messages().size(), 5u);
   EXPECT_EQ(TestHooks::Messages()[0].Caption, "Information");
   EXPECT_EQ(TestHooks::Messages()[2].Caption, "Warning");
   delete owner;
