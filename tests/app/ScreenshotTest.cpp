@@ -182,6 +182,84 @@ TEST_F(Screenshots, CalendarPageShowsTheDayWhereItBelongs) {
   }
 }
 
+// Long lists hand their scrolling to the skinned bars beside them: the bars show, reach both
+// ends exactly and the views follow them row for row.
+TEST_F(Screenshots, LongListsScrollToBothEndsWithTheSkinnedBars) {
+  delete form;
+  std::string projects;
+  for (int p = 0; p < 40; ++p)
+    projects += "Header^Site " + std::to_string(p) + "^Web Sites^^^\r\nEndProject\r\n";
+  projects += "Header^Long project^Affiliate^^^\r\n";
+  for (int t = 0; t < 60; ++t) projects += "^False^,^Task " + std::to_string(t) + "^,^^,^^,^^\r\n";
+  projects += "EndProject\r\n";
+  WriteFile(ExeFolder() + "projects.dat", projects);
+  form = new TfrmMain(Application);
+  form->Show();
+  TfrmMain* f = form;
+  f->tvwMain->SetSelected(NodeNamed(f, "Long project"));
+  ASSERT_EQ(f->lvwItems->Items().Count(), 60);
+  Application->ProcessMessages();
+
+  struct View {
+    const char* Name;
+    TWinControl* Control;
+    TlwSkinScrollBar* Bar;
+  };
+  auto native = [](TWinControl* C) {
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_ALL;
+    GetScrollInfo(C->Handle(), SB_VERT, &si);
+    return si;
+  };
+  for (const View& v : {View{"tree", f->tvwMain, f->tvwMainVBar}, View{"tasks", f->lvwItems, f->lvwItemsVBar}}) {
+    SCOPED_TRACE(v.Name);
+    ASSERT_TRUE(v.Bar->Visible());
+    EXPECT_EQ(v.Bar->SkinDataName, "vscrollbar");
+    EXPECT_EQ(v.Bar->BoundsRect().Left, v.Control->BoundsRect().Right);  // beside the view
+    v.Bar->SetPosition(v.Bar->Max());
+    EXPECT_EQ(v.Bar->Position(), v.Bar->Max() - v.Bar->PageSize() + 1);
+    EXPECT_EQ(native(v.Control).nPos, v.Bar->Position());
+  }
+  EXPECT_EQ(ListView_GetTopIndex(f->lvwItems->Handle()), 60 - f->lvwItemsVBar->PageSize());
+
+  const TShot shot = CaptureWindow(f->Handle());
+  ASSERT_FALSE(shot.Empty());
+  EXPECT_FALSE(SaveShot(shot, "main-long-lists-end").empty());
+  // The last task is in sight, and each bar's thumb sits at the bottom of its track.
+  const RECT lastRow = RowRect(shot, f->lvwItems, 59);
+  EXPECT_LE(lastRow.bottom, shot.Of(f->lvwItems).bottom);
+  EXPECT_GT(shot.Ink(CellRect(shot, f->lvwItems, 59, 1)), 10);
+  for (TlwSkinScrollBar* b : {f->tvwMainVBar, f->lvwItemsVBar}) {
+    const RECT bar = shot.Of(b);
+    const TRect thumb = b->PartRect(0), track = b->TrackRect();
+    EXPECT_EQ(thumb.Bottom, track.Bottom);
+    EXPECT_GT(shot.Ink(bar), 10);
+  }
+
+  // And back to the top, by the view's own keyboard.
+  f->lvwItems->SetFocus();
+  SendMessageA(f->lvwItems->Handle(), WM_KEYDOWN, VK_HOME, 0);
+  Application->ProcessMessages();
+  EXPECT_EQ(f->lvwItemsVBar->Position(), 0);
+  EXPECT_EQ(ListView_GetTopIndex(f->lvwItems->Handle()), 0);
+
+  // The hour list: 24 rows scrolled to the evening with its bar.
+  f->pgcMain->SetActivePageIndex(1);
+  Application->ProcessMessages();
+  f->lvwToDo->SyncScrollBars();
+  if (f->lvwToDoVBar->Visible()) {
+    f->lvwToDoVBar->SetPosition(f->lvwToDoVBar->Max());
+    EXPECT_EQ(ListView_GetTopIndex(f->lvwToDo->Handle()), 24 - f->lvwToDoVBar->PageSize());
+  } else {
+    EXPECT_GE(ListView_GetCountPerPage(f->lvwToDo->Handle()), 24);
+  }
+  const TShot hours = CaptureWindow(f->Handle());
+  ASSERT_FALSE(hours.Empty());
+  EXPECT_FALSE(SaveShot(hours, "main-hours-end").empty());
+  EXPECT_GT(hours.Ink(CellRect(hours, f->lvwToDo, 23, 0)), 10);
+}
+
 TEST_F(Screenshots, LayoutFollowsTheWindowAndHoverShows) {
   TfrmMain* f = form;
   // A right-aligned link keeps its right edge; the header follows a wider window.

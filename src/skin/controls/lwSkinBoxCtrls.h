@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "skin/controls/lwSkinControl.h"
+#include "skin/controls/lwSkinScrollBar.h"
 #include "ui/ImgList.h"
 
 class TlwSkinTreeView;
@@ -115,6 +116,14 @@ class TlwSkinTreeView : public TlwSkinned<TWinControl> {
   void FullCollapse();
   void WndProc(TMessage& Message) override;
 
+  // External bars that stand in for the view's own (not owned).
+  TlwSkinScrollBar* VScrollBar() const { return FBars.V(); }
+  void SetVScrollBar(TlwSkinScrollBar* V) { FBars.SetV(V); }
+  TlwSkinScrollBar* HScrollBar() const { return FBars.H(); }
+  void SetHScrollBar(TlwSkinScrollBar* V) { FBars.SetH(V); }
+  void SyncScrollBars() { FBars.Sync(); }
+  void SetVisible(bool V) override;
+
  protected:
   void CreateParams(TCreateParams& Params) override;
   void HandleCreated() override;
@@ -129,6 +138,7 @@ class TlwSkinTreeView : public TlwSkinned<TWinControl> {
   bool FHideSelection = true;
   int FIndent = 19;
   bool FClearing = false;
+  TlwExternalBars FBars;
 };
 
 class TlwSkinListView;
@@ -263,6 +273,14 @@ class TlwSkinListView : public TlwSkinned<TWinControl> {
   void UpdateColumnWidths();
   void WndProc(TMessage& Message) override;
 
+  // External bars that stand in for the view's own (not owned).
+  TlwSkinScrollBar* VScrollBar() const { return FBars.V(); }
+  void SetVScrollBar(TlwSkinScrollBar* V) { FBars.SetV(V); }
+  TlwSkinScrollBar* HScrollBar() const { return FBars.H(); }
+  void SetHScrollBar(TlwSkinScrollBar* V) { FBars.SetH(V); }
+  void SyncScrollBars();
+  void SetVisible(bool V) override;
+
  protected:
   void CreateParams(TCreateParams& Params) override;
   void HandleCreated() override;
@@ -284,6 +302,7 @@ class TlwSkinListView : public TlwSkinned<TWinControl> {
   bool FSizingColumns = false;
   int FQuiet = 0;  // notifications from our own insertions are not reported
   TImageList* FSmallImages = nullptr;
+  TlwExternalBars FBars;
 };
 
 // Single-line edit.
