@@ -35,12 +35,21 @@ class TlwSkinPageControl : public TlwSkinCustomControl {
   TNotifyEvent OnChange;
   std::function<void(TObject* Sender, bool& AllowChange)> OnChanging;
 
-  // The page area and the rectangle of tab Index, in client coordinates.
+  // The frame around the page area, the page area and the rectangle of tab Index, in client
+  // coordinates.
+  TRect FrameRect() const;
   TRect DisplayRect() const;
   TRect TabRect(int Index);
   // The page whose tab is at (X, Y), or -1.
   int IndexOfTabAt(int X, int Y);
   void AdjustClientRect(TRect& R) override { R = DisplayRect(); }
+  // The tab under the mouse, -1 when none.
+  int HotTab() const { return FHot; }
+  // The bound tab entry when it can be drawn (its picture holds its rectangles), else null:
+  // the control and its pages then draw the built-in look.
+  const TlwDataSkinTabControl* TabEntry() const;
+  const TlwPixelBuffer* TabPicture() const;
+  void ReadSkinEntry() override;
 
  protected:
   void Paint() override;
@@ -59,7 +68,12 @@ class TlwSkinPageControl : public TlwSkinCustomControl {
  private:
   friend class TlwSkinTabSheet;
   int StripHeight() const;
-  int EffectiveTabHeight() const { return FTabHeight > 0 ? FTabHeight : DefaultItemHeight; }
+  int EffectiveTabHeight() const {
+    return FTabHeight > 0 ? FTabHeight : FSkinTabHeight > 0 ? FSkinTabHeight : DefaultItemHeight;
+  }
+  void DrawTab(TCanvas& C, int Index, const TRect& R);
+  void DrawSkinnedFrame(TCanvas& C);
+  int FSkinTabHeight = 0;  // the tab picture's height while a drawable entry is bound
   void ShowOnly(int Index);
   std::vector<TlwSkinTabSheet*> FPages;
   int FActive = -1;
@@ -79,4 +93,7 @@ class TlwSkinTabSheet : public TlwSkinned<TCustomControl> {
 
  protected:
   void TextChanged() override;
+  // The page background: the skin's page picture or client part tiled, else button face.
+  void Paint() override;
+  void Resize() override;
 };
