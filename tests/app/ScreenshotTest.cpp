@@ -260,6 +260,39 @@ TEST_F(Screenshots, LongListsScrollToBothEndsWithTheSkinnedBars) {
   EXPECT_GT(hours.Ink(CellRect(hours, f->lvwToDo, 23, 0)), 10);
 }
 
+// The tree's context menu is the skinned menu: it opens beside the pointer with the tree's
+// commands, keeps the window active, and Escape closes it.
+TEST_F(Screenshots, TreeMenuOpensSkinned) {
+  TfrmMain* f = form;
+  const RECT node = NodeRect(CaptureWindow(f->Handle()), f->tvwMain, NodeNamed(f, "Recipe site"));
+  RECT wr;
+  GetWindowRect(f->Handle(), &wr);
+  const POINT at{wr.left + node.left + 10, wr.top + node.top + 5};
+  SendMessageA(f->tvwMain->Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(f->tvwMain->Handle()),
+               MAKELPARAM(at.x, at.y));
+  TlwSkinMenu* chain = f->lwSkinPopupMenu1->Chain();
+  ASSERT_NE(chain, nullptr);
+  ASSERT_TRUE(chain->Visible());
+  EXPECT_EQ(chain->ItemCount(0), 5);
+  EXPECT_EQ(chain->Item(0, 0), f->NewCategory1);
+  EXPECT_TRUE(chain->SkinnedFrame(0));
+  RECT menu;
+  GetWindowRect(chain->LevelWindow(0), &menu);
+  EXPECT_EQ(menu.left, at.x);
+  EXPECT_EQ(menu.top, at.y);
+  EXPECT_EQ(GetActiveWindow(), f->Handle());
+  chain->KeyDown(VK_DOWN);
+  const TShot shot = CaptureWindow(f->Handle());
+  ASSERT_FALSE(shot.Empty());
+  EXPECT_FALSE(SaveShot(shot, "main-tree-menu").empty());
+  const RECT in{menu.left - shot.Screen.left, menu.top - shot.Screen.top, menu.right - shot.Screen.left,
+                menu.bottom - shot.Screen.top};
+  EXPECT_GT(shot.Ink(in), 100);  // four captions and a separator
+  PostMessageA(f->tvwMain->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+  Application->ProcessMessages();
+  EXPECT_FALSE(chain->Visible());
+}
+
 TEST_F(Screenshots, LayoutFollowsTheWindowAndHoverShows) {
   TfrmMain* f = form;
   // A right-aligned link keeps its right edge; the header follows a wider window.
