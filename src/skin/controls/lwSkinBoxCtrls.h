@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,6 +124,8 @@ class TlwSkinTreeView : public TlwSkinned<TWinControl> {
   void SetHScrollBar(TlwSkinScrollBar* V) { FBars.SetH(V); }
   void SyncScrollBars() { FBars.Sync(); }
   void SetVisible(bool V) override;
+  // Font and colours from the "treeview" entry (window colours without one), then the bars.
+  void ApplySkin() override;
 
  protected:
   void CreateParams(TCreateParams& Params) override;
@@ -280,6 +283,19 @@ class TlwSkinListView : public TlwSkinned<TWinControl> {
   void SetHScrollBar(TlwSkinScrollBar* V) { FBars.SetH(V); }
   void SyncScrollBars();
   void SetVisible(bool V) override;
+  // Font and colours from the "listview" entry (window colours without one), then the bars.
+  void ApplySkin() override;
+
+  // The column header is drawn from this button entry ("resizebutton"), or in the built-in look.
+  std::string HeaderSkinDataName = "resizebutton";
+  // Draws a section's caption instead of the view (canvas, column, section, pressed).
+  std::function<void(TCanvas&, TListColumn*, const TRect&, bool)> OnDrawHeaderSection;
+  // The header window the view draws, and its pressed section (-1 none).
+  HWND HeaderWindow() const { return FHeader; }
+  int PressedHeaderSection() const { return FHeaderPressed ? FHeaderActive : -1; }
+  LRESULT HeaderMessage(UINT Msg, WPARAM WParam, LPARAM LParam);
+  // Paints the header into DC (header client coordinates).
+  void PaintHeader(HDC DC);
 
  protected:
   void CreateParams(TCreateParams& Params) override;
@@ -303,6 +319,12 @@ class TlwSkinListView : public TlwSkinned<TWinControl> {
   int FQuiet = 0;  // notifications from our own insertions are not reported
   TImageList* FSmallImages = nullptr;
   TlwExternalBars FBars;
+  void HookHeader();
+  void UnhookHeader();
+  HWND FHeader = nullptr;
+  WNDPROC FHeaderProc = nullptr;
+  int FHeaderActive = -1;
+  bool FHeaderPressed = false;
 };
 
 // Single-line edit.

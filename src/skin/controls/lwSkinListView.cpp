@@ -215,6 +215,8 @@ void TlwSkinListView::HandleCreated() {
   for (int i = 0; i < FItems->Count(); ++i) InsertItemWindow(FItems->Item(i));
   --FQuiet;
   UpdateColumnWidths();
+  HookHeader();
+  ApplySkin();
 }
 
 void TlwSkinListView::InsertColumnWindow(TListColumn* C) {
@@ -354,6 +356,20 @@ void TlwSkinListView::SyncScrollBars() {
   // A view squeezed to nothing keeps its bars as they are.
   if (!FHandle || Width() < 6 || Height() < 6) return;
   FBars.Sync();
+}
+
+void TlwSkinListView::ApplySkin() {
+  ReadSkinEntry();
+  if (FHandle) {
+    TColor text, back;
+    lwViewSkinColours(ActiveSkinData(), SkinIndex, Font(), text, back);
+    ListView_SetTextColor(FHandle, ColorToRGB(text));
+    ListView_SetTextBkColor(FHandle, ColorToRGB(back));
+    ListView_SetBkColor(FHandle, ColorToRGB(back));
+    Invalidate();
+    if (FHeader) ::InvalidateRect(FHeader, nullptr, FALSE);
+  }
+  SyncScrollBars();
 }
 
 void TlwSkinListView::SetVisible(bool V) {

@@ -568,3 +568,16 @@ void TlwExternalBars::Sync() {
   }
   FSyncing = false;
 }
+
+bool lwViewSkinColours(const TlwSkinData* SD, int SkinIndex, TFont& Font, TColor& Text, TColor& Back) {
+  Text = clWindowText;
+  Back = clWindow;
+  if (!SD || SkinIndex < 0 || size_t(SkinIndex) >= SD->ControlEntries.size()) return false;
+  const auto* E = dynamic_cast<const TlwDataSkinFontBGControl*>(SD->ControlEntries[size_t(SkinIndex)].get());
+  if (!E) return false;
+  Text = E->FontColor;
+  Back = E->BGColor;
+  if (!E->FontName.empty() && Font.Name() != E->FontName) Font.SetName(E->FontName);
+  if (E->FontHeight > 0 && Font.Height() != E->FontHeight) Font.SetHeight(E->FontHeight);
+  return true;
+}

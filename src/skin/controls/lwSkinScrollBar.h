@@ -134,3 +134,7 @@ class TlwExternalBars {
   TlwSkinScrollBar* FH = nullptr;
   bool FSyncing = false;
 };
+
+// The text and background colours a view takes from its entry (Text, Back), window colours
+// without one; the font follows the entry's when UseSkinFont. True when an entry was found.
+bool lwViewSkinColours(const TlwSkinData* SD, int SkinIndex, TFont& Font, TColor& Text, TColor& Back);

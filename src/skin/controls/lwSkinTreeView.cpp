@@ -217,6 +217,7 @@ void TlwSkinTreeView::HandleCreated() {
   TWinControl::HandleCreated();
   if (FImages) TreeView_SetImageList(FHandle, FImages->Handle(), TVSIL_NORMAL);
   TreeView_SetIndent(FHandle, FIndent);
+  ApplySkin();
 }
 
 TTreeNode* TlwSkinTreeView::Selected() const {
@@ -278,6 +279,18 @@ void TlwSkinTreeView::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
     if (TTreeNode* n = GetNodeAt(X, Y)) SetSelected(n);
   }
   TlwSkinned<TWinControl>::MouseDown(Button, Shift, X, Y);
+}
+
+void TlwSkinTreeView::ApplySkin() {
+  ReadSkinEntry();
+  if (FHandle) {
+    TColor text, back;
+    lwViewSkinColours(ActiveSkinData(), SkinIndex, Font(), text, back);
+    TreeView_SetTextColor(FHandle, ColorToRGB(text));
+    TreeView_SetBkColor(FHandle, ColorToRGB(back));
+    Invalidate();
+  }
+  FBars.Sync();
 }
 
 void TlwSkinTreeView::SetVisible(bool V) {

@@ -313,6 +313,47 @@ TEST_F(Viewed, LongTreeScrollsToBothEndsWithBarKeysAndWheel) {
   EXPECT_FALSE(vbar->Visible());
 }
 
+TEST_F(Viewed, TheHeaderIsDrawnByTheViewAndShowsItsPressedSection) {
+  auto* lv = MakeView<TlwSkinListView>();
+  lv->Columns().Add()->SetCaption("Done");
+  lv->Columns()[0]->SetWidth(60);
+  lv->Columns().Add()->SetCaption("Task Description");
+  lv->Columns()[1]->SetWidth(150);
+  HWND h = lv->HeaderWindow();
+  ASSERT_NE(h, nullptr);
+  RECT first{};
+  SendMessageA(h, HDM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+  // A press inside a section marks it pressed until the release; a press on a divider does not.
+  SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(first.left + 10, 5));
+  EXPECT_EQ(lv->PressedHeaderSection(), 0);
+  SendMessageA(h, WM_LBUTTONUP, 0, MAKELPARAM(first.left + 10, 5));
+  EXPECT_EQ(lv->PressedHeaderSection(), -1);
+  SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(first.right, 5));
+  EXPECT_EQ(lv->PressedHeaderSection(), -1);
+  SendMessageA(h, WM_LBUTTONUP, 0, MAKELPARAM(first.right, 5));
+
+  // The caption drawing can be replaced section by section; the pressed flag reaches it.
+  std::vector<std::string> drawn;
+  lv->OnDrawHeaderSection = [&](TCanvas&, TListColumn* C, const TRect& R, bool Pressed) {
+    drawn.push_back(C->Caption() + (Pressed ? "*" : ""));
+    EXPECT_GT(R.Width(), 0);
+  };
+  RECT cr;
+  GetClientRect(h, &cr);
+  TBitmap B(cr.right, cr.bottom);
+  SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(first.right + 20, 5));
+  lv->PaintHeader(B.Canvas().Handle());
+  SendMessageA(h, WM_LBUTTONUP, 0, MAKELPARAM(first.right + 20, 5));
+  EXPECT_EQ(drawn, (std::vector<std::string>{"Done", "Task Description*"}));
+  // The built-in look: the pressed section's navy frame, the others a button-face fill.
+  lv->OnDrawHeaderSection = nullptr;
+  SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(first.left + 10, 5));
+  lv->PaintHeader(B.Canvas().Handle());
+  SendMessageA(h, WM_LBUTTONUP, 0, MAKELPARAM(first.left + 10, 5));
+  EXPECT_EQ(GetPixel(B.Canvas().Handle(), first.left, 3), ColorToRGB(lwLook::Navy));
+  EXPECT_EQ(GetPixel(B.Canvas().Handle(), first.right + 3, 3), ColorToRGB(clBtnFace));
+}
+
 TEST_F(Viewed, ABarDestroyedFirstIsForgotten) {
   auto* tv = MakeView<TlwSkinTreeView>();
   vbar->Free();
