@@ -35,6 +35,8 @@ void TlwSkinPageControl::SetActivePageIndex(int Index) {
   if (OnChanging) OnChanging(this, allow);
   if (!allow) return;
   ShowOnly(Index);
+  // A page chosen by key whose tab lies scrolled out to the left comes into the strip.
+  if (FTabScroll && Index >= 0 && Index < FFirstTab) FTabScroll->SetPosition(Index);
   if (OnChange) OnChange(this);
 }
 
@@ -117,20 +119,26 @@ TRect TlwSkinPageControl::DisplayRect() const {
   return d;
 }
 
+int TlwSkinPageControl::TabLength(TCanvas& C, int Index) const {
+  if (FTabPosition == tpLeft || FTabPosition == tpRight) return EffectiveTabHeight() + 20;
+  return TabWidth > 0 ? TabWidth : C.TextWidth(FPages[static_cast<size_t>(Index)]->Caption()) + 20;
+}
+
 TRect TlwSkinPageControl::TabRect(int Index) {
   if (Index < 0 || Index >= PageCount()) return TRect{};
   const TRect f = FrameRect();
   const TRect d = Rect(f.Left + 1, f.Top + 1, f.Right - 1, f.Bottom - 1);
   int h = EffectiveTabHeight();
-  bool vertical = FTabPosition == tpLeft || FTabPosition == tpRight;
   WindowDC screen(nullptr);
   TCanvas c(screen.Get());
   c.Font().Assign(FFont);
+  // Tabs scrolled out to the left lie before the strip's start.
   int pos = 2;
+  const int first = std::clamp(FFirstTab, 0, PageCount() - 1);
+  for (int i = 0; i < first; ++i) pos -= TabLength(c, i) + 1;
   TRect r;
   for (int i = 0; i <= Index; ++i) {
-    int len = TabWidth > 0 ? TabWidth : c.TextWidth(FPages[static_cast<size_t>(i)]->Caption()) + 20;
-    if (vertical) len = h + 20;
+    const int len = TabLength(c, i);
     if (i == Index) {
       switch (FTabPosition) {
         case tpBottom: r = Rect(pos, d.Bottom, pos + len, d.Bottom + h + 1); break;
@@ -144,8 +152,78 @@ TRect TlwSkinPageControl::TabRect(int Index) {
   return r;
 }
 
+void TlwSkinPageControl::UpdateTabScroll() {
+  if (FUpdatingScroll) return;
+  FUpdatingScroll = true;
+  const bool across = FTabPosition == tpTop || FTabPosition == tpBottom;
+  const int h = EffectiveTabHeight();
+  const int scrollW = 2 * h;
+  std::vector<int> lens;
+  {
+    WindowDC screen(nullptr);
+    TCanvas c(screen.Get());
+    c.Font().Assign(FFont);
+    for (int i = 0; i < PageCount(); ++i) lens.push_back(TabLength(c, i));
+  }
+  auto fitsFrom = [&](int First, int Room) {
+    int pos = 2;
+    for (int i = First; i < PageCount(); ++i) pos += lens[size_t(i)] + 1;
+    return pos - 1 <= Room;
+  };
+  // The first tab from which every later one fits beside the scroller.
+  int maxFirst = 0;
+  const bool allFit = fitsFrom(0, FWidth - 3);
+  if (across && !allFit && PageCount() > 0) {
+    maxFirst = PageCount() - 1;
+    for (int s = 0; s < PageCount(); ++s)
+      if (fitsFrom(s, FWidth - 3 - scrollW)) {
+        maxFirst = s;
+        break;
+      }
+  }
+  if (!across || allFit || maxFirst == 0) {
+    FFirstTab = 0;
+    if (FTabScroll) {
+      TlwSkinUpDown* gone = FTabScroll;
+      FTabScroll = nullptr;
+      gone->Free();
+    }
+  } else {
+    FFirstTab = std::clamp(FFirstTab, 0, maxFirst);
+    if (!FTabScroll) {
+      FTabScroll = new TlwSkinUpDown(this);
+      FTabScroll->SetParent(this);
+      FTabScroll->OnChange = [this](TObject*) {
+        if (!FTabScroll) return;
+        FFirstTab = FTabScroll->Position();
+        FHot = -1;
+        Invalidate();
+      };
+    }
+    const TlwDataSkinTabControl* E = TabEntry();
+    FTabScroll->SkinDataName = E && !E->UpDown.empty() ? E->UpDown : "hupdown";
+    FTabScroll->SetSkinData(SkinData());
+    FTabScroll->Increment = 1;
+    const TRect f = FrameRect();
+    const int top = FTabPosition == tpBottom ? std::max(f.Bottom, FHeight - h) : std::max(0, f.Top - h);
+    FTabScroll->SetBounds(std::max(0, FWidth - scrollW), top, scrollW, h);
+    FTabScroll->SetMin(0);
+    FTabScroll->SetMax(maxFirst);
+    if (FTabScroll->Position() != FFirstTab) FTabScroll->SetPosition(FFirstTab);
+  }
+  FUpdatingScroll = false;
+  Invalidate();
+}
+
+void TlwSkinPageControl::Resize() {
+  TlwSkinCustomControl::Resize();
+  UpdateTabScroll();
+}
+
 int TlwSkinPageControl::IndexOfTabAt(int X, int Y) {
-  for (int i = 0; i < PageCount(); ++i)
+  // Tabs scrolled out of the strip, or lying under the scroller, cannot be hit.
+  if (FTabScroll && FTabScroll->BoundsRect().Contains(X, Y)) return -1;
+  for (int i = std::clamp(FFirstTab, 0, std::max(0, PageCount() - 1)); i < PageCount(); ++i)
     if (TabRect(i).Contains(X, Y)) return i;
   return -1;
 }
@@ -306,7 +384,7 @@ void TlwSkinPageControl::ControlInserted(TControl* C) {
   sheet->SetAlign(alClient);
   if (FActive < 0) ShowOnly(PageCount() - 1);
   else sheet->SetVisible(false);
-  Invalidate();
+  UpdateTabScroll();
 }
 
 void TlwSkinPageControl::ControlRemoved(TControl* C) {
@@ -338,7 +416,7 @@ int TlwSkinTabSheet::PageIndex() const {
 }
 
 void TlwSkinTabSheet::TextChanged() {
-  if (TlwSkinPageControl* p = PageControl()) p->Invalidate();
+  if (TlwSkinPageControl* p = PageControl()) p->UpdateTabScroll();
 }
 
 void TlwSkinTabSheet::Paint() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "skin/controls/lwSkinControl.h"
+#include "skin/controls/lwSkinUpDown.h"
 #include "ui/ImgList.h"
 
 enum TTabPosition { tpTop, tpBottom, tpLeft, tpRight };
@@ -45,6 +46,11 @@ class TlwSkinPageControl : public TlwSkinCustomControl {
   void AdjustClientRect(TRect& R) override { R = DisplayRect(); }
   // The tab under the mouse, -1 when none.
   int HotTab() const { return FHot; }
+  // The scroller shown while some top or bottom tab does not fit, else null; the first tab shown.
+  TlwSkinUpDown* TabScroll() const { return FTabScroll; }
+  int FirstTab() const { return FFirstTab; }
+  // Shows, moves or removes the scroller for the current size and tabs.
+  void UpdateTabScroll();
   // The bound tab entry when it can be drawn (its picture holds its rectangles), else null:
   // the control and its pages then draw the built-in look.
   const TlwDataSkinTabControl* TabEntry() const;
@@ -74,6 +80,11 @@ class TlwSkinPageControl : public TlwSkinCustomControl {
   void DrawTab(TCanvas& C, int Index, const TRect& R);
   void DrawSkinnedFrame(TCanvas& C);
   int FSkinTabHeight = 0;  // the tab picture's height while a drawable entry is bound
+  int TabLength(TCanvas& C, int Index) const;
+  void Resize() override;
+  TlwSkinUpDown* FTabScroll = nullptr;
+  int FFirstTab = 0;
+  bool FUpdatingScroll = false;
   void ShowOnly(int Index);
   std::vector<TlwSkinTabSheet*> FPages;
   int FActive = -1;

@@ -164,4 +164,64 @@ TEST_F(Pages, ASkinWithoutDrawableTabsFallsBackToTheBuiltInLook) {
   EXPECT_EQ(shot.At(sel.Left, sel.Top + 3), 0x000080u);  // the navy frame of the selected tab
 }
 
+TEST_F(Pages, TabsThatDoNotFitScrollWithTheScroller) {
+  for (int i = 0; i < 6; ++i) {
+    auto* p = new TProbe<TlwSkinTabSheet>(form);
+    p->SetPageControl(pc);
+    p->SetCaption("Another page " + std::to_string(i));
+  }
+  TlwSkinUpDown* ud = pc->TabScroll();
+  ASSERT_NE(ud, nullptr);
+  EXPECT_EQ(ud->BoundsRect().Right, pc->Width());
+  EXPECT_GE(ud->BoundsRect().Top, pc->FrameRect().Bottom);  // at the bottom edge, beside the tabs
+  ASSERT_GT(ud->Max(), 0);
+  // The last tab fits beside the scroller when the strip is scrolled all the way.
+  ud->SetPosition(ud->Max());
+  EXPECT_EQ(pc->FirstTab(), ud->Max());
+  EXPECT_LE(pc->TabRect(pc->PageCount() - 1).Right, ud->BoundsRect().Left);
+  EXPECT_EQ(pc->TabRect(ud->Max()).Left, 2);
+  // A scrolled-out tab cannot be hit.
+  const TRect gone = pc->TabRect(0);
+  EXPECT_LE(gone.Right, 0);
+  // The left button steps back once per click; holding repeats after the first tick.
+  const TRect down = ud->ButtonRect(2);
+  const int start = ud->Position();
+  SendMessageA(ud->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(down.Left + 2, down.Top + 2));
+  SendMessageA(ud->Handle(), WM_TIMER, 1, 0);  // the first tick only re-arms
+  EXPECT_EQ(ud->Position(), start);
+  SendMessageA(ud->Handle(), WM_TIMER, 1, 0);
+  EXPECT_EQ(ud->Position(), start - 1);
+  SendMessageA(ud->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(down.Left + 2, down.Top + 2));
+  EXPECT_EQ(ud->Position(), std::max(0, start - 2));  // and once more on the release
+  EXPECT_EQ(pc->FirstTab(), ud->Position());
+  // Choosing a page whose tab is scrolled out brings it back into the strip.
+  pc->SetActivePageIndex(pc->PageCount() - 1);
+  ASSERT_GT(pc->FirstTab(), 0);
+  pc->SetActivePageIndex(0);
+  EXPECT_EQ(pc->FirstTab(), 0);
+  // Wide enough for every tab: the scroller goes.
+  pc->SetWidth(1500);
+  EXPECT_EQ(pc->TabScroll(), nullptr);
+  EXPECT_EQ(pc->FirstTab(), 0);
+}
+
+TEST(UpDown, PositionOnlyInsideTheRangeAndAlwaysAnnounced) {
+  Application->Initialize();
+  TlwSkinUpDown ud(nullptr);
+  int changes = 0;
+  ud.OnChange = [&](TObject*) { ++changes; };
+  ud.SetMax(5);
+  ud.SetPosition(5);
+  ud.SetPosition(5);
+  ud.SetPosition(6);
+  ud.SetPosition(-1);
+  EXPECT_EQ(ud.Position(), 5);
+  EXPECT_EQ(changes, 2);  // an unchanged value is announced too; outside values are not
+  ud.SetMax(3);
+  EXPECT_EQ(ud.Position(), 3);
+  ud.SetMin(4);
+  EXPECT_EQ(ud.Position(), 4);
+  EXPECT_EQ(changes, 2);
+}
+
 }  // namespace
