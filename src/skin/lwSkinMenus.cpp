@@ -292,6 +292,15 @@ void TlwSkinMenu::OpenLevel(const TRect& Anchor, TMenuItem* Menu, bool OpenUp, i
                            GetModuleHandleA(nullptr), nullptr);
   if (!L->Wnd) return;
   SetWindowLongPtrA(L->Wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  // The frame's mask shapes the window (its items rectangle in place of the mask area).
+  if (L->SkinFrame && PW) {
+    if (const TlwPixelBuffer* mask = Picture(PW->MaskPictureIndex)) {
+      if (mask->Width == framePic->Width && mask->Height == framePic->Height) {
+        UniqueRgn rgn = lwFrameRegion(*mask, L->Geo, L->W, L->H);
+        if (rgn) SetWindowRgn(L->Wnd, rgn.Release(), FALSE);
+      }
+    }
+  }
   TLevel& level = *L;
   FLevels.push_back(std::move(L));
   SetWindowPos(level.Wnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "Screenshot.h"
 #include "ShotChecks.h"
@@ -278,6 +279,39 @@ TEST_F(Menus, PicturesOfTheTreeMenuAndTheSystemMenuWithTheBuiltInSkin) {
   ASSERT_FALSE(sys.Empty());
   EXPECT_FALSE(SaveShot(sys, "menu-system").empty());
   Chain().CloseAll();
+}
+
+TEST_F(Menus, AMenuSkinThatCannotBeDrawnFallsBackToTheBuiltInLook) {
+  auto* skin = new TlwSkinData(form);
+  const char* dir = std::getenv("ZINT_BINARY_DIR");
+  skin->ApplyPackedSkinFile(std::string(dir ? dir : ".") + "/skins/builtin.dat");
+  Build();
+  struct Case {
+    const char* What;
+    std::function<void(TlwSkinData&)> Spoil;
+  } cases[] = {
+      {"frame picture out of range", [](TlwSkinData& S) { S.PopupWindowEntry.WindowPictureIndex = 999; }},
+      {"items rectangle outside the picture",
+       [](TlwSkinData& S) { S.PopupWindowEntry.ItemsRect = Rect(-5, 3, 5000, 40); }},
+      {"mask of another size", [](TlwSkinData& S) { S.PopupWindowEntry.MaskPictureIndex = 0; }},
+      {"zero-height items", [](TlwSkinData& S) {
+         for (auto& E : S.ObjectEntries)
+           if (auto* M = dynamic_cast<TlwDataSkinMenuItem*>(E.get())) M->SkinRect = Rect(0, 0, 0, 0), M->DividerRect = {};
+       }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    skin->ApplyPackedSkinFile(std::string(dir ? dir : ".") + "/skins/builtin.dat");
+    c.Spoil(*skin);
+    Chain().OpenChain(Rect(150, 150, 150, 150), root, skin);
+    ASSERT_TRUE(Chain().Visible());
+    for (int i = 0; i < Chain().ItemCount(0); ++i) EXPECT_GT(Chain().ItemRect(0, i).Height(), 0) << i;
+    UpdateWindow(Chain().LevelWindow(0));
+    Chain().KeyDown(VK_DOWN);
+    Chain().KeyDown(VK_RIGHT);
+    EXPECT_EQ(Chain().LevelCount(), 2);
+    Chain().CloseAll();
+  }
 }
 
 }  // namespace
