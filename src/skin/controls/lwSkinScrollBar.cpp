@@ -120,7 +120,7 @@ TlwSkinScrollBar::TLayoutNow TlwSkinScrollBar::Layout() {
     const TlwEntryGeometry& G = SkinGeometry();
     auto Place = [&](const TRect& Src) {
       TRect R = Offset(Src, -SR.Left, -SR.Top);
-      if (Vertical() ? R.Top > G.LB.Y : R.Left > G.RT.X)
+      if (Vertical() ? R.Top >= G.LB.Y : R.Left >= G.RT.X)
         R = Vertical() ? Offset(R, 0, dH) : Offset(R, dW, 0);
       return R;
     };
@@ -227,7 +227,18 @@ void TlwSkinScrollBar::DrawThumbSkin(const TlwDataSkinScrollBarControl& E, const
     L.Width = src.Width(), L.Height = src.Height();
     L.Steps.push_back({TlwStep::Copy, src, Orig(src)});
   }
-  if (!L.Empty()) lwDrawSkinLayout(Canvas().Handle(), *SD, *Pic, L, R.Left, R.Top);
+  if (!L.Empty()) {
+    if (E.ThumbTransparent) {
+      // The thumb over the track with its transparent colour left out.
+      TBitmap Part(L.Width, L.Height);
+      lwDrawSkinLayout(Part.Canvas().Handle(), *SD, *Pic, L);
+      Part.Transparent = true;
+      Part.TransparentColor = E.ThumbTransparentColor;
+      Canvas().Draw(R.Left, R.Top, Part);
+    } else {
+      lwDrawSkinLayout(Canvas().Handle(), *SD, *Pic, L, R.Left, R.Top);
+    }
+  }
   const TRect& aglyph = E.ActiveGlyphRect.IsEmpty() ? E.GlyphRect : E.ActiveGlyphRect;
   TRect glyph = down ? (E.DownGlyphRect.IsEmpty() ? aglyph : E.DownGlyphRect)
                      : hot ? aglyph : E.GlyphRect;

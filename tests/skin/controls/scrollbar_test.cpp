@@ -2,6 +2,8 @@
 // Timer ticks are sent by the test, so the repeat steps do not depend on the clock.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "skin/controls/lwSkinCtrls.h"
 #include "support/TestHooks.h"
 
@@ -177,6 +179,53 @@ TEST_F(ScrollBars, HostileSizesAndRangesLayOutInsideTheBar) {
     EXPECT_LE(b->Position(), std::max(c.Min, c.Max));
     b->Free();
   }
+}
+
+// The bar drawn from the built-in skin: the thumb's picture by state, and a transparent thumb.
+TEST_F(ScrollBars, SkinnedThumbFollowsItsStateAndTransparency) {
+  struct TProbeBar : TlwSkinScrollBar {
+    using TlwSkinScrollBar::TlwSkinScrollBar;
+    uint32_t PixelAt(int X, int Y) {
+      TBitmap B(Width(), Height());
+      PaintWindow(B.Canvas().Handle());
+      GdiFlush();
+      return B.ScanLine(Y)[X] & 0xFFFFFF;
+    }
+  };
+  auto* skin = new TlwSkinData(form);
+  const char* dir = std::getenv("ZINT_BINARY_DIR");
+  skin->ApplyPackedSkinFile(std::string(dir ? dir : ".") + "/skins/builtin.dat");
+  auto* b = new TProbeBar(form);
+  b->SetParent(form);
+  b->SetKind(sbVertical);
+  b->SetBounds(10, 10, 19, 200);
+  b->SetSkinData(skin);
+  b->SetRange(0, 99, 10, 50);
+  auto* E = const_cast<TlwDataSkinScrollBarControl*>(b->SkinEntryAs<TlwDataSkinScrollBarControl>());
+  ASSERT_NE(E, nullptr);
+  const TlwPixelBuffer& P = skin->ActivePictures[size_t(E->PictureIndex)];
+  // The buttons stay at the ends of a bar longer than its picture, clear of the track.
+  EXPECT_EQ(b->PartRect(1).Bottom, 200);
+  EXPECT_EQ(b->PartRect(2).Top, 0);
+  EXPECT_LE(b->TrackRect().Bottom, b->PartRect(1).Top);
+  const TRect t = b->PartRect(0);
+  ASSERT_FALSE(t.IsEmpty());
+  EXPECT_EQ(t.Width(), E->ThumbRect.Width());
+  const int x = t.Width() / 2, y = 2;  // inside the thumb's fixed top end
+  auto pic = [&](const TRect& Src) { return P.Pixel(Src.Left + x, Src.Top + y) & 0xFFFFFF; };
+  EXPECT_EQ(b->PixelAt(t.Left + x, t.Top + y), pic(E->ThumbRect));
+  SendMessageA(b->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(t.Left + x, t.Top + y));
+  ASSERT_EQ(b->HotPart(), 0);
+  EXPECT_EQ(b->PixelAt(t.Left + x, t.Top + y), pic(E->ActiveThumbRect));
+  SendMessageA(b->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(t.Left + x, t.Top + y));
+  EXPECT_EQ(b->PixelAt(t.Left + x, t.Top + y), pic(E->DownThumbRect));
+  SendMessageA(b->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(t.Left + x, t.Top + y));
+  // With its colour transparent the thumb lets the track show through there.
+  SendMessageA(b->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
+  const uint32_t thumb = pic(E->ThumbRect);
+  E->ThumbTransparent = true;
+  E->ThumbTransparentColor = RGBColor((thumb >> 16) & 255, (thumb >> 8) & 255, thumb & 255);
+  EXPECT_NE(b->PixelAt(t.Left + x, t.Top + y), thumb);
 }
 
 // A view beside its two external bars, laid out as the main window does.
