@@ -268,6 +268,25 @@ void TfrmMain::BuildHeader() {
   MainGauge->SetShowPercent(true);
 }
 
+namespace {
+// A vertical bar at the right and a horizontal one at the bottom of Parent, for a view that
+// fills the rest; both start hidden and show when the view needs them.
+void MakeViewBars(TComponent* Owner, TWinControl* Parent, const std::string& Name,
+                  TlwSkinScrollBar*& V, TlwSkinScrollBar*& H) {
+  V = new TlwSkinScrollBar(Owner);
+  V->Name = Name + "VBar";
+  V->SetKind(sbVertical);
+  V->SetVisible(false);
+  V->SetParent(Parent);
+  V->SetAlign(alRight);
+  H = new TlwSkinScrollBar(Owner);
+  H->Name = Name + "HBar";
+  H->SetVisible(false);
+  H->SetParent(Parent);
+  H->SetAlign(alBottom);
+}
+}  // namespace
+
 void TfrmMain::BuildProjectList() {
   lwSkinGroupBox1 = new TlwSkinGroupBox(this);
   lwSkinGroupBox1->Name = "lwSkinGroupBox1";
@@ -275,10 +294,13 @@ void TfrmMain::BuildProjectList() {
   lwSkinGroupBox1->SetWidth(201);
   lwSkinGroupBox1->SetAlign(alLeft);
   lwSkinGroupBox1->SetCaption("Projects");
+  MakeViewBars(this, lwSkinGroupBox1, "tvwMain", tvwMainVBar, tvwMainHBar);
   tvwMain = new TlwSkinTreeView(this);
   tvwMain->Name = "tvwMain";
   tvwMain->SetParent(lwSkinGroupBox1);
   tvwMain->SetAlign(alClient);
+  tvwMain->SetVScrollBar(tvwMainVBar);
+  tvwMain->SetHScrollBar(tvwMainHBar);
   tvwMain->SetImages(ImageList1);
   tvwMain->ReadOnly = true;
   tvwMain->SetHideSelection(false);
@@ -311,10 +333,13 @@ void TfrmMain::BuildTaskPage() {
   btnEdit->OnClick = [this](TObject* s) { btnEditClick(s); };
   btnRemove->OnClick = [this](TObject* s) { btnRemoveClick(s); };
 
+  MakeViewBars(this, lwSkinTabSheet1, "lvwItems", lvwItemsVBar, lvwItemsHBar);
   lvwItems = new TlwSkinListView(this);
   lvwItems->Name = "lvwItems";
   lvwItems->SetParent(lwSkinTabSheet1);
   lvwItems->SetAlign(alClient);
+  lvwItems->SetVScrollBar(lvwItemsVBar);
+  lvwItems->SetHScrollBar(lvwItemsHBar);
   lvwItems->SetCheckboxes(true);
   lvwItems->SetGridLines(true);
   lvwItems->SetRowSelect(true);
@@ -361,10 +386,13 @@ void TfrmMain::BuildCalendarPage() {
   btnEditHour->OnClick = [this](TObject* s) { btnEditHourClick(s); };
   lwSkinButton3->OnClick = [this](TObject* s) { lwSkinButton3Click(s); };
 
+  MakeViewBars(this, lwSkinPanel6, "lvwToDo", lvwToDoVBar, lvwToDoHBar);
   lvwToDo = new TlwSkinListView(this);
   lvwToDo->Name = "lvwToDo";
   lvwToDo->SetParent(lwSkinPanel6);
   lvwToDo->SetAlign(alClient);
+  lvwToDo->SetVScrollBar(lvwToDoVBar);
+  lvwToDo->SetHScrollBar(lvwToDoHBar);
   lvwToDo->SetGridLines(true);
   lvwToDo->SetRowSelect(true);
   lvwToDo->ReadOnly = true;

@@ -47,6 +47,13 @@ class TfrmMain : public TForm {
   TlwSkinLinkLabel* lblLink2URL = nullptr;
   TlwSkinGroupBox* lwSkinGroupBox1 = nullptr;
   TlwSkinTreeView* tvwMain = nullptr;
+  // The external bars of the three views (right and bottom of each view's parent).
+  TlwSkinScrollBar* tvwMainVBar = nullptr;
+  TlwSkinScrollBar* tvwMainHBar = nullptr;
+  TlwSkinScrollBar* lvwItemsVBar = nullptr;
+  TlwSkinScrollBar* lvwItemsHBar = nullptr;
+  TlwSkinScrollBar* lvwToDoVBar = nullptr;
+  TlwSkinScrollBar* lvwToDoHBar = nullptr;
   TlwSkinSplitter* lwSkinSplitter1 = nullptr;
   TlwSkinPageControl* pgcMain = nullptr;
   TlwSkinTabSheet* lwSkinTabSheet1 = nullptr;

@@ -1,5 +1,8 @@
 #include "skin/lwLumenweaveForm.h"
 
+#include "skin/lwSkinMenus.h"
+#include "ui/Menus.h"
+
 #include <windowsx.h>
 
 #include <algorithm>
@@ -107,6 +110,8 @@ TlwLumenweaveForm::TlwLumenweaveForm(TComponent* AOwner) : TComponent(AOwner) {
 }
 
 TlwLumenweaveForm::~TlwLumenweaveForm() {
+  FMenu.reset();  // its levels point at the system menu's items
+  FSystemMenu.reset();
   if (FForm) {
     FForm->RemoveMessageHook(FHookId);
     if (FForm->HandleAllocated()) {
@@ -507,30 +512,48 @@ std::vector<std::string> TlwLumenweaveForm::SystemMenuItems() const {
   return Items;
 }
 
+TlwSkinMenu& TlwLumenweaveForm::Menu() {
+  if (!FMenu) FMenu = std::make_unique<TlwSkinMenu>(FForm);
+  return *FMenu;
+}
+
 void TlwLumenweaveForm::ShowSystemMenu(int X, int Y) {
   const std::vector<std::string> Items = SystemMenuItems();
-  std::string Chosen;
   if (SystemMenuAnswerer) {
-    Chosen = SystemMenuAnswerer(Items);
-  } else {
-    // The platform's menu stands in for the skinned one: everything about the menu is here.
-    HMENU Menu = CreatePopupMenu();
-    if (!Menu) return;
-    const TlwSkinData* SD = MenusSkinData ? MenusSkinData : ActiveSkinData();
-    for (size_t i = 0; i < Items.size(); ++i) {
-      if (Items[i] == "-") {
-        AppendMenuA(Menu, MF_SEPARATOR, 0, nullptr);
-        continue;
-      }
-      std::string Text = lwGetResStr(SD, ItemCaptionKey(Items[i]));
-      if (Items[i] == "LWF_CLOSE") Text += "\tAlt+F4";
-      AppendMenuA(Menu, MF_STRING, UINT_PTR(i + 1), Text.c_str());
-    }
-    const int Id = TrackPopupMenu(Menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_NONOTIFY,
-                                  X, Y, 0, FForm->Handle(), nullptr);
-    DestroyMenu(Menu);
-    if (Id > 0 && size_t(Id) <= Items.size()) Chosen = Items[size_t(Id) - 1];
+    RunSystemMenuItem(SystemMenuAnswerer(Items));
+    return;
   }
+  TlwSkinMenu& M = Menu();
+  M.CloseAll();  // its levels may show the old items
+  TlwSkinData* SD = MenusSkinData ? MenusSkinData : ActiveSkinData();
+  FSystemMenu = std::make_unique<TMenuItem>(nullptr);
+  for (const std::string& Name : Items) {
+    auto* I = new TMenuItem(FSystemMenu.get());
+    I->Name = Name;
+    if (Name == "-") {
+      I->Caption = "-";
+    } else {
+      I->Caption = lwGetResStr(SD, ItemCaptionKey(Name));
+      if (Name == "LWF_CLOSE") I->Caption += "\tAlt+F4";
+      // A copy of the name: closing the form may take the item (and this handler) with it.
+      I->OnClick = [this, Name](TObject*) {
+        const std::string Item = Name;
+        RunSystemMenuItem(Item);
+      };
+    }
+    FSystemMenu->Add(I);
+  }
+  M.MaxMenuItemsInWindow = MaxMenuItemsInWindow;
+  M.UseSkinFont = UseSkinFontInMenu;
+  M.DefItemHeight = DefMenuItemHeight;
+  M.DefItemFont.Assign(DefMenuItemFont);
+  M.Images = nullptr;
+  M.OpeningWindow = FForm->Handle();
+  M.NotifyWindow = nullptr;
+  M.OpenChain(Rect(X, Y, X, Y), FSystemMenu.get(), SD);
+}
+
+void TlwLumenweaveForm::RunSystemMenuItem(const std::string& Chosen) {
   if (Chosen == "LWF_MINITEM") SetWindowState(1);
   else if (Chosen == "LWF_MAXITEM") SetWindowState(2);
   else if (Chosen == "LWF_RESTORE") {
@@ -981,6 +1004,7 @@ bool TlwLumenweaveForm::Hook(TMessage& M) {
     case WM_ACTIVATE:
       Default(M);
       FActive = LOWORD(M.WParam) != WA_INACTIVE;
+      if (!FActive && FMenu) FMenu->CloseAll();
       RedrawFrame();
       return true;
     case WM_SYNCPAINT:
@@ -1061,6 +1085,7 @@ bool TlwLumenweaveForm::Hook(TMessage& M) {
       return true;
     case WM_ENTERSIZEMOVE:
       FMovingOrSizing = true;
+      if (FMenu) FMenu->CloseAll();
       ClearHover();
       return false;
     case WM_EXITSIZEMOVE:

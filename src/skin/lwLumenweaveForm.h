@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ class TlwActiveSkinObject {
   // Placed automatically among the caption buttons (its picture lives in an active picture).
   bool Auto() const { return Entry && Entry->SkinRectInAPicture; }
 };
+
+class TlwSkinMenu;
+class TMenuItem;
 
 class TlwLumenweaveForm : public TComponent {
  public:
@@ -87,6 +91,10 @@ class TlwLumenweaveForm : public TComponent {
   void RunCommand(TlwStdCommand Command);
   // Opens the system menu with its top-left corner at the screen point (X, Y).
   void ShowSystemMenu(int X, int Y);
+  // The form's chain of skinned menus (pop-up menus and the system menu).
+  TlwSkinMenu& Menu();
+  // Runs a system menu item ("LWF_CLOSE", "LWF_MINITEM", ...).
+  void RunSystemMenuItem(const std::string& Item);
 
   // Whether the skin's frame is drawn (false: the built-in frame).
   bool Skinned() const { return FSkinned; }
@@ -144,6 +152,8 @@ class TlwLumenweaveForm : public TComponent {
 
   TForm* FForm = nullptr;
   TlwSkinData* FSkinData = nullptr;
+  std::unique_ptr<TlwSkinMenu> FMenu;
+  std::unique_ptr<TMenuItem> FSystemMenu;  // the items of the open system menu
   TBorderIcons FBorderIcons = biSystemMenu | biMinimize | biMaximize | biRollUp;
   int FHookId = 0;
   bool FSkinned = false;

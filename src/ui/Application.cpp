@@ -137,7 +137,8 @@ void TApplication::ProcessMessages() {
 void TApplication::ProcessMessage(MSG& Msg) {
   bool handled = false;
   try {
-    if (OnMessage) OnMessage(Msg, handled);
+    if (MessageFilter && MessageFilter(Msg)) handled = true;
+    if (!handled && OnMessage) OnMessage(Msg, handled);
     if (!handled && Msg.message == WM_KEYDOWN) {
       TWinControl* target = TWinControl::FindControl(Msg.hwnd);
       TForm* form = target ? target->GetParentForm() : nullptr;

@@ -153,6 +153,9 @@ class TApplication : public TComponent {
   void ShowException(const std::exception_ptr& E);
   TExceptionEvent OnException;
   TMessageEvent OnMessage;
+  // Sees each message before OnMessage and the keyboard handling (an open skinned menu takes
+  // keys and presses through it); true takes the message.
+  std::function<bool(MSG&)> MessageFilter;
 
   // Scripted answers, so that handlers run without a person; set only by tests, empty
   // in the program. Kind is the message kind (0 warning, 1 error, 2 information,

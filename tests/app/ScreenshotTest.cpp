@@ -182,6 +182,117 @@ TEST_F(Screenshots, CalendarPageShowsTheDayWhereItBelongs) {
   }
 }
 
+// Long lists hand their scrolling to the skinned bars beside them: the bars show, reach both
+// ends exactly and the views follow them row for row.
+TEST_F(Screenshots, LongListsScrollToBothEndsWithTheSkinnedBars) {
+  delete form;
+  std::string projects;
+  for (int p = 0; p < 40; ++p)
+    projects += "Header^Site " + std::to_string(p) + "^Web Sites^^^\r\nEndProject\r\n";
+  projects += "Header^Long project^Affiliate^^^\r\n";
+  for (int t = 0; t < 60; ++t) projects += "^False^,^Task " + std::to_string(t) + "^,^^,^^,^^\r\n";
+  projects += "EndProject\r\n";
+  WriteFile(ExeFolder() + "projects.dat", projects);
+  form = new TfrmMain(Application);
+  form->Show();
+  TfrmMain* f = form;
+  f->tvwMain->SetSelected(NodeNamed(f, "Long project"));
+  ASSERT_EQ(f->lvwItems->Items().Count(), 60);
+  Application->ProcessMessages();
+
+  struct View {
+    const char* Name;
+    TWinControl* Control;
+    TlwSkinScrollBar* Bar;
+  };
+  auto native = [](TWinControl* C) {
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_ALL;
+    GetScrollInfo(C->Handle(), SB_VERT, &si);
+    return si;
+  };
+  for (const View& v : {View{"tree", f->tvwMain, f->tvwMainVBar}, View{"tasks", f->lvwItems, f->lvwItemsVBar}}) {
+    SCOPED_TRACE(v.Name);
+    ASSERT_TRUE(v.Bar->Visible());
+    EXPECT_EQ(v.Bar->SkinDataName, "vscrollbar");
+    EXPECT_EQ(v.Bar->BoundsRect().Left, v.Control->BoundsRect().Right);  // beside the view
+    v.Bar->SetPosition(v.Bar->Max());
+    EXPECT_EQ(v.Bar->Position(), v.Bar->Max() - v.Bar->PageSize() + 1);
+    EXPECT_EQ(native(v.Control).nPos, v.Bar->Position());
+  }
+  EXPECT_EQ(ListView_GetTopIndex(f->lvwItems->Handle()), 60 - f->lvwItemsVBar->PageSize());
+
+  const TShot shot = CaptureWindow(f->Handle());
+  ASSERT_FALSE(shot.Empty());
+  EXPECT_FALSE(SaveShot(shot, "main-long-lists-end").empty());
+  // The last task is in sight, and each bar's thumb sits at the bottom of its track.
+  const RECT lastRow = RowRect(shot, f->lvwItems, 59);
+  EXPECT_LE(lastRow.bottom, shot.Of(f->lvwItems).bottom);
+  EXPECT_GT(shot.Ink(CellRect(shot, f->lvwItems, 59, 1)), 10);
+  for (TlwSkinScrollBar* b : {f->tvwMainVBar, f->lvwItemsVBar}) {
+    const RECT bar = shot.Of(b);
+    const TRect thumb = b->PartRect(0), track = b->TrackRect();
+    EXPECT_EQ(thumb.Bottom, track.Bottom);
+    EXPECT_GT(shot.Ink(bar), 10);
+  }
+
+  // And back to the top, by the view's own keyboard.
+  f->lvwItems->SetFocus();
+  SendMessageA(f->lvwItems->Handle(), WM_KEYDOWN, VK_HOME, 0);
+  Application->ProcessMessages();
+  EXPECT_EQ(f->lvwItemsVBar->Position(), 0);
+  EXPECT_EQ(ListView_GetTopIndex(f->lvwItems->Handle()), 0);
+
+  // The hour list: 24 rows scrolled to the evening with its bar.
+  f->pgcMain->SetActivePageIndex(1);
+  Application->ProcessMessages();
+  f->lvwToDo->SyncScrollBars();
+  if (f->lvwToDoVBar->Visible()) {
+    f->lvwToDoVBar->SetPosition(f->lvwToDoVBar->Max());
+    EXPECT_EQ(ListView_GetTopIndex(f->lvwToDo->Handle()), 24 - f->lvwToDoVBar->PageSize());
+  } else {
+    EXPECT_GE(ListView_GetCountPerPage(f->lvwToDo->Handle()), 24);
+  }
+  const TShot hours = CaptureWindow(f->Handle());
+  ASSERT_FALSE(hours.Empty());
+  EXPECT_FALSE(SaveShot(hours, "main-hours-end").empty());
+  EXPECT_GT(hours.Ink(CellRect(hours, f->lvwToDo, 23, 0)), 10);
+}
+
+// The tree's context menu is the skinned menu: it opens beside the pointer with the tree's
+// commands, keeps the window active, and Escape closes it.
+TEST_F(Screenshots, TreeMenuOpensSkinned) {
+  TfrmMain* f = form;
+  const RECT node = NodeRect(CaptureWindow(f->Handle()), f->tvwMain, NodeNamed(f, "Recipe site"));
+  RECT wr;
+  GetWindowRect(f->Handle(), &wr);
+  const POINT at{wr.left + node.left + 10, wr.top + node.top + 5};
+  SendMessageA(f->tvwMain->Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(f->tvwMain->Handle()),
+               MAKELPARAM(at.x, at.y));
+  TlwSkinMenu* chain = f->lwSkinPopupMenu1->Chain();
+  ASSERT_NE(chain, nullptr);
+  ASSERT_TRUE(chain->Visible());
+  EXPECT_EQ(chain->ItemCount(0), 5);
+  EXPECT_EQ(chain->Item(0, 0), f->NewCategory1);
+  EXPECT_TRUE(chain->SkinnedFrame(0));
+  RECT menu;
+  GetWindowRect(chain->LevelWindow(0), &menu);
+  EXPECT_EQ(menu.left, at.x);
+  EXPECT_EQ(menu.top, at.y);
+  EXPECT_EQ(GetActiveWindow(), f->Handle());
+  chain->KeyDown(VK_DOWN);
+  const TShot shot = CaptureWindow(f->Handle());
+  ASSERT_FALSE(shot.Empty());
+  EXPECT_FALSE(SaveShot(shot, "main-tree-menu").empty());
+  const RECT in{menu.left - shot.Screen.left, menu.top - shot.Screen.top, menu.right - shot.Screen.left,
+                menu.bottom - shot.Screen.top};
+  EXPECT_GT(shot.Ink(in), 100);  // four captions and a separator
+  PostMessageA(f->tvwMain->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+  Application->ProcessMessages();
+  EXPECT_FALSE(chain->Visible());
+}
+
 TEST_F(Screenshots, LayoutFollowsTheWindowAndHoverShows) {
   TfrmMain* f = form;
   // A right-aligned link keeps its right edge; the header follows a wider window.

@@ -6,11 +6,13 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "skin/controls/lwSkinControl.h"
+#include "skin/controls/lwSkinScrollBar.h"
 #include "ui/ImgList.h"
 
 class TlwSkinTreeView;
@@ -115,6 +117,16 @@ class TlwSkinTreeView : public TlwSkinned<TWinControl> {
   void FullCollapse();
   void WndProc(TMessage& Message) override;
 
+  // External bars that stand in for the view's own (not owned).
+  TlwSkinScrollBar* VScrollBar() const { return FBars.V(); }
+  void SetVScrollBar(TlwSkinScrollBar* V) { FBars.SetV(V); }
+  TlwSkinScrollBar* HScrollBar() const { return FBars.H(); }
+  void SetHScrollBar(TlwSkinScrollBar* V) { FBars.SetH(V); }
+  void SyncScrollBars() { FBars.Sync(); }
+  void SetVisible(bool V) override;
+  // Font and colours from the "treeview" entry (window colours without one), then the bars.
+  void ApplySkin() override;
+
  protected:
   void CreateParams(TCreateParams& Params) override;
   void HandleCreated() override;
@@ -129,6 +141,7 @@ class TlwSkinTreeView : public TlwSkinned<TWinControl> {
   bool FHideSelection = true;
   int FIndent = 19;
   bool FClearing = false;
+  TlwExternalBars FBars;
 };
 
 class TlwSkinListView;
@@ -263,6 +276,27 @@ class TlwSkinListView : public TlwSkinned<TWinControl> {
   void UpdateColumnWidths();
   void WndProc(TMessage& Message) override;
 
+  // External bars that stand in for the view's own (not owned).
+  TlwSkinScrollBar* VScrollBar() const { return FBars.V(); }
+  void SetVScrollBar(TlwSkinScrollBar* V) { FBars.SetV(V); }
+  TlwSkinScrollBar* HScrollBar() const { return FBars.H(); }
+  void SetHScrollBar(TlwSkinScrollBar* V) { FBars.SetH(V); }
+  void SyncScrollBars();
+  void SetVisible(bool V) override;
+  // Font and colours from the "listview" entry (window colours without one), then the bars.
+  void ApplySkin() override;
+
+  // The column header is drawn from this button entry ("resizebutton"), or in the built-in look.
+  std::string HeaderSkinDataName = "resizebutton";
+  // Draws a section's caption instead of the view (canvas, column, section, pressed).
+  std::function<void(TCanvas&, TListColumn*, const TRect&, bool)> OnDrawHeaderSection;
+  // The header window the view draws, and its pressed section (-1 none).
+  HWND HeaderWindow() const { return FHeader; }
+  int PressedHeaderSection() const { return FHeaderPressed ? FHeaderActive : -1; }
+  LRESULT HeaderMessage(UINT Msg, WPARAM WParam, LPARAM LParam);
+  // Paints the header into DC (header client coordinates).
+  void PaintHeader(HDC DC);
+
  protected:
   void CreateParams(TCreateParams& Params) override;
   void HandleCreated() override;
@@ -284,6 +318,13 @@ class TlwSkinListView : public TlwSkinned<TWinControl> {
   bool FSizingColumns = false;
   int FQuiet = 0;  // notifications from our own insertions are not reported
   TImageList* FSmallImages = nullptr;
+  TlwExternalBars FBars;
+  void HookHeader();
+  void UnhookHeader();
+  HWND FHeader = nullptr;
+  WNDPROC FHeaderProc = nullptr;
+  int FHeaderActive = -1;
+  bool FHeaderPressed = false;
 };
 
 // Single-line edit.

@@ -292,5 +292,6 @@ class TlwSkinSplitter : public TlwGraphicSkinControl {
 #include "skin/controls/lwMessages.h"
 #include "skin/controls/lwSkinBoxCtrls.h"
 #include "skin/controls/lwSkinPopupMenu.h"
+#include "skin/controls/lwSkinScrollBar.h"
 #include "skin/controls/lwSkinShellCtrls.h"
 #include "skin/controls/lwSkinTabs.h"

@@ -158,7 +158,25 @@ void TListItems::EndUpdate() {
 TlwSkinListView::TlwSkinListView(TComponent* AOwner)
     : TlwSkinned<TWinControl>(AOwner),
       FColumns(std::make_unique<TListColumns>(this)),
-      FItems(std::make_unique<TListItems>(this)) {
+      FItems(std::make_unique<TListItems>(this)),
+      FBars(this, [this](bool Vertical, int Position) {
+        if (!FHandle) return;
+        SCROLLINFO si{};
+        si.cbSize = sizeof si;
+        si.fMask = SIF_POS;
+        GetScrollInfo(FHandle, Vertical ? SB_VERT : SB_HORZ, &si);
+        const int delta = Position - si.nPos;
+        if (delta == 0) return;
+        if (Vertical) {
+          // Report rows scroll by whole rows, counted in pixels of the first row.
+          RECT r{};
+          int row = ListView_GetItemRect(FHandle, 0, &r, LVIR_BOUNDS) ? r.bottom - r.top : 0;
+          if (row <= 0) row = 1;
+          ListView_Scroll(FHandle, 0, delta * row);
+        } else {
+          ListView_Scroll(FHandle, delta, 0);
+        }
+      }) {
   SkinDataName = "listview";
   FWidth = 250;
   FHeight = 150;
@@ -197,6 +215,8 @@ void TlwSkinListView::HandleCreated() {
   for (int i = 0; i < FItems->Count(); ++i) InsertItemWindow(FItems->Item(i));
   --FQuiet;
   UpdateColumnWidths();
+  HookHeader();
+  ApplySkin();
 }
 
 void TlwSkinListView::InsertColumnWindow(TListColumn* C) {
@@ -303,6 +323,7 @@ void TlwSkinListView::SetSmallImages(TImageList* V) {
 
 void TlwSkinListView::Notification(TComponent* AComponent, TOperation Operation) {
   TlwSkinned<TWinControl>::Notification(AComponent, Operation);
+  if (Operation == opRemove) FBars.Forget(AComponent);
   if (Operation == opRemove && AComponent == FSmallImages) {
     FSmallImages = nullptr;
     if (FHandle) ListView_SetImageList(FHandle, nullptr, LVSIL_SMALL);
@@ -331,7 +352,34 @@ TListItem* TlwSkinListView::Selected() const {
 
 void TlwSkinListView::SetSelected(TListItem* Item) { SetItemIndex(Item ? Item->Index() : -1); }
 
+void TlwSkinListView::SyncScrollBars() {
+  // A view squeezed to nothing keeps its bars as they are.
+  if (!FHandle || Width() < 6 || Height() < 6) return;
+  FBars.Sync();
+}
+
+void TlwSkinListView::ApplySkin() {
+  ReadSkinEntry();
+  if (FHandle) {
+    TColor text, back;
+    lwViewSkinColours(ActiveSkinData(), SkinIndex, Font(), text, back);
+    ListView_SetTextColor(FHandle, ColorToRGB(text));
+    ListView_SetTextBkColor(FHandle, ColorToRGB(back));
+    ListView_SetBkColor(FHandle, ColorToRGB(back));
+    Invalidate();
+    if (FHeader) ::InvalidateRect(FHeader, nullptr, FALSE);
+  }
+  SyncScrollBars();
+}
+
+void TlwSkinListView::SetVisible(bool V) {
+  TlwSkinned<TWinControl>::SetVisible(V);
+  if (!V && FHandle) FBars.Sync();
+  else SyncScrollBars();
+}
+
 void TlwSkinListView::WndProc(TMessage& M) {
+  if (M.Msg == WM_NCPAINT && lwHideNativeBars(FHandle, M)) return;
   if (M.Msg == CN_NOTIFY) {
     auto* h = reinterpret_cast<NMHDR*>(M.LParam);
     switch (h->code) {
@@ -380,4 +428,12 @@ void TlwSkinListView::WndProc(TMessage& M) {
     }
   }
   TlwSkinned<TWinControl>::WndProc(M);
+  switch (M.Msg) {
+    case WM_NCCALCSIZE: lwHideNativeBars(FHandle, M); break;
+    case WM_PAINT: case WM_WINDOWPOSCHANGED: case WM_KEYDOWN: case WM_LBUTTONUP:
+    case WM_MOUSEWHEEL: case WM_VSCROLL: case WM_HSCROLL:
+      SyncScrollBars();
+      break;
+    default: break;
+  }
 }

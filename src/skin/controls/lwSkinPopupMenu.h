@@ -1,7 +1,10 @@
-// The skinned pop-up menu; shown with the system's menu until the skinned menu exists.
+// The skinned pop-up menu: opens its items through the skinned menu chain of its form.
 #pragma once
 
+#include <memory>
+
 #include "skin/controls/lwSkinControl.h"
+#include "skin/lwSkinMenus.h"
 #include "ui/Menus.h"
 
 class TlwSkinPopupMenu : public TPopupMenu {
@@ -13,6 +16,14 @@ class TlwSkinPopupMenu : public TPopupMenu {
     Bind(Value, Value);
   }
   void SetSkinData(std::nullptr_t) { Bind(nullptr, nullptr); }
+  // Control told with MSG_SKIN_MENU_COMMAND after a command was chosen.
+  TWinControl* NotifyControl = nullptr;
+
+  // Opens the menu at the screen point (X, Y) and returns at once; the chosen item's Click runs
+  // when the user picks it.
+  void Popup(int X, int Y) override;
+  // The chain the last Popup used (the form's, or the menu's own for a form without a frame).
+  TlwSkinMenu* Chain() const { return FChain; }
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override {
@@ -21,6 +32,7 @@ class TlwSkinPopupMenu : public TPopupMenu {
       FSkinData = nullptr;
       FSkinDataComponent = nullptr;
     }
+    if (Operation == opRemove && AComponent == NotifyControl) NotifyControl = nullptr;
   }
 
  private:
@@ -32,4 +44,6 @@ class TlwSkinPopupMenu : public TPopupMenu {
   }
   TlwSkinData* FSkinData = nullptr;
   TComponent* FSkinDataComponent = nullptr;
+  TlwSkinMenu* FChain = nullptr;
+  std::unique_ptr<TlwSkinMenu> FOwnChain;
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "skin/controls/lwSkinControl.h"
+#include "skin/controls/lwSkinUpDown.h"
 #include "ui/ImgList.h"
 
 enum TTabPosition { tpTop, tpBottom, tpLeft, tpRight };
@@ -35,12 +36,26 @@ class TlwSkinPageControl : public TlwSkinCustomControl {
   TNotifyEvent OnChange;
   std::function<void(TObject* Sender, bool& AllowChange)> OnChanging;
 
-  // The page area and the rectangle of tab Index, in client coordinates.
+  // The frame around the page area, the page area and the rectangle of tab Index, in client
+  // coordinates.
+  TRect FrameRect() const;
   TRect DisplayRect() const;
   TRect TabRect(int Index);
   // The page whose tab is at (X, Y), or -1.
   int IndexOfTabAt(int X, int Y);
   void AdjustClientRect(TRect& R) override { R = DisplayRect(); }
+  // The tab under the mouse, -1 when none.
+  int HotTab() const { return FHot; }
+  // The scroller shown while some top or bottom tab does not fit, else null; the first tab shown.
+  TlwSkinUpDown* TabScroll() const { return FTabScroll; }
+  int FirstTab() const { return FFirstTab; }
+  // Shows, moves or removes the scroller for the current size and tabs.
+  void UpdateTabScroll();
+  // The bound tab entry when it can be drawn (its picture holds its rectangles), else null:
+  // the control and its pages then draw the built-in look.
+  const TlwDataSkinTabControl* TabEntry() const;
+  const TlwPixelBuffer* TabPicture() const;
+  void ReadSkinEntry() override;
 
  protected:
   void Paint() override;
@@ -59,7 +74,17 @@ class TlwSkinPageControl : public TlwSkinCustomControl {
  private:
   friend class TlwSkinTabSheet;
   int StripHeight() const;
-  int EffectiveTabHeight() const { return FTabHeight > 0 ? FTabHeight : DefaultItemHeight; }
+  int EffectiveTabHeight() const {
+    return FTabHeight > 0 ? FTabHeight : FSkinTabHeight > 0 ? FSkinTabHeight : DefaultItemHeight;
+  }
+  void DrawTab(TCanvas& C, int Index, const TRect& R);
+  void DrawSkinnedFrame(TCanvas& C);
+  int FSkinTabHeight = 0;  // the tab picture's height while a drawable entry is bound
+  int TabLength(TCanvas& C, int Index) const;
+  void Resize() override;
+  TlwSkinUpDown* FTabScroll = nullptr;
+  int FFirstTab = 0;
+  bool FUpdatingScroll = false;
   void ShowOnly(int Index);
   std::vector<TlwSkinTabSheet*> FPages;
   int FActive = -1;
@@ -79,4 +104,7 @@ class TlwSkinTabSheet : public TlwSkinned<TCustomControl> {
 
  protected:
   void TextChanged() override;
+  // The page background: the skin's page picture or client part tiled, else button face.
+  void Paint() override;
+  void Resize() override;
 };

@@ -184,7 +184,13 @@ void TTreeNodes::EndUpdate() {
 // ---- TlwSkinTreeView ----
 
 TlwSkinTreeView::TlwSkinTreeView(TComponent* AOwner)
-    : TlwSkinned<TWinControl>(AOwner), FItems(std::make_unique<TTreeNodes>(this)) {
+    : TlwSkinned<TWinControl>(AOwner),
+      FItems(std::make_unique<TTreeNodes>(this)),
+      FBars(this, [this](bool Vertical, int Position) {
+        if (FHandle)
+          SendMessageA(FHandle, Vertical ? WM_VSCROLL : WM_HSCROLL,
+                       MAKEWPARAM(SB_THUMBPOSITION, Position & 0xFFFF), 0);
+      }) {
   SkinDataName = "treeview";
   FWidth = 121;
   FHeight = 97;
@@ -211,6 +217,7 @@ void TlwSkinTreeView::HandleCreated() {
   TWinControl::HandleCreated();
   if (FImages) TreeView_SetImageList(FHandle, FImages->Handle(), TVSIL_NORMAL);
   TreeView_SetIndent(FHandle, FIndent);
+  ApplySkin();
 }
 
 TTreeNode* TlwSkinTreeView::Selected() const {
@@ -231,6 +238,7 @@ void TlwSkinTreeView::SetImages(TImageList* V) {
 
 void TlwSkinTreeView::Notification(TComponent* AComponent, TOperation Operation) {
   TlwSkinned<TWinControl>::Notification(AComponent, Operation);
+  if (Operation == opRemove) FBars.Forget(AComponent);
   if (Operation == opRemove && AComponent == FImages) {
     FImages = nullptr;
     if (FHandle) TreeView_SetImageList(FHandle, nullptr, TVSIL_NORMAL);
@@ -273,7 +281,25 @@ void TlwSkinTreeView::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
   TlwSkinned<TWinControl>::MouseDown(Button, Shift, X, Y);
 }
 
+void TlwSkinTreeView::ApplySkin() {
+  ReadSkinEntry();
+  if (FHandle) {
+    TColor text, back;
+    lwViewSkinColours(ActiveSkinData(), SkinIndex, Font(), text, back);
+    TreeView_SetTextColor(FHandle, ColorToRGB(text));
+    TreeView_SetBkColor(FHandle, ColorToRGB(back));
+    Invalidate();
+  }
+  FBars.Sync();
+}
+
+void TlwSkinTreeView::SetVisible(bool V) {
+  TlwSkinned<TWinControl>::SetVisible(V);
+  FBars.Sync();
+}
+
 void TlwSkinTreeView::WndProc(TMessage& M) {
+  if (M.Msg == WM_NCPAINT && lwHideNativeBars(FHandle, M)) return;
   if (M.Msg == CN_NOTIFY) {
     auto* h = reinterpret_cast<NMHDR*>(M.LParam);
     if (h->code == TVN_SELCHANGEDA || h->code == TVN_SELCHANGEDW) {
@@ -282,6 +308,12 @@ void TlwSkinTreeView::WndProc(TMessage& M) {
         TTreeNode* n = reinterpret_cast<TTreeNode*>(nm->itemNew.lParam);
         OnChange(this, n);
       }
+      FBars.Sync();
+      return;
+    }
+    if (h->code == TVN_ITEMEXPANDEDA || h->code == TVN_ITEMEXPANDEDW) {
+      TlwSkinned<TWinControl>::WndProc(M);
+      FBars.Sync();
       return;
     }
     if (h->code == TVN_DELETEITEMA || h->code == TVN_DELETEITEMW) return;
@@ -301,4 +333,12 @@ void TlwSkinTreeView::WndProc(TMessage& M) {
     }
   }
   TlwSkinned<TWinControl>::WndProc(M);
+  switch (M.Msg) {
+    case WM_NCCALCSIZE: lwHideNativeBars(FHandle, M); break;
+    case WM_PAINT: case WM_WINDOWPOSCHANGED: case WM_KEYDOWN: case WM_LBUTTONUP:
+    case WM_MOUSEWHEEL: case WM_VSCROLL: case WM_HSCROLL:
+      FBars.Sync();
+      break;
+    default: break;
+  }
 }
