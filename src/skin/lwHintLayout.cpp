@@ -78,3 +78,39 @@ TlwTrayClicks::TResult TlwTrayClicks::TimerExpired() {
   }
   return R;
 }
+
+TlwHintTiming::TAction TlwHintTiming::PointerAt(uintptr_t Target, uint64_t Now) {
+  if (Target == FTarget) return haNone;
+  const bool WasShowing = FState == sShowing;
+  FTarget = Target;
+  if (!Target) {
+    FState = sIdle;
+    return WasShowing ? haHide : haNone;
+  }
+  FState = sWaiting;
+  FDue = Now + (WasShowing ? ShortPause : Pause);
+  return WasShowing ? haHide : haNone;
+}
+
+TlwHintTiming::TAction TlwHintTiming::Tick(uint64_t Now) {
+  if (FState == sWaiting && Now >= FDue) {
+    FState = sShowing;
+    FDue = Now + HidePause;
+    return haShow;
+  }
+  if (FState == sShowing && Now >= FDue) {
+    FState = sDone;
+    return haHide;
+  }
+  return haNone;
+}
+
+TlwHintTiming::TAction TlwHintTiming::Cancel() {
+  const bool WasShowing = FState == sShowing;
+  if (FTarget) FState = sDone;
+  return WasShowing ? haHide : haNone;
+}
+
+uint64_t TlwHintTiming::NextTick() const {
+  return FState == sWaiting || FState == sShowing ? FDue : 0;
+}

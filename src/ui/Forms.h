@@ -153,6 +153,9 @@ class TApplication : public TComponent {
   void ShowException(const std::exception_ptr& E);
   TExceptionEvent OnException;
   TMessageEvent OnMessage;
+  // Sees every message the loop takes, before OnMessage and dispatch, and cannot stop it: the
+  // hint window follows the pointer, clicks and keys with it.
+  std::function<void(const MSG& Msg)> HintHook;
 
   // Scripted answers, so that handlers run without a person; set only by tests, empty
   // in the program. Kind is the message kind (0 warning, 1 error, 2 information,

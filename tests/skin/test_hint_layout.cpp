@@ -111,6 +111,50 @@ TEST(HintPlacement, SecondMonitorLeftOfThePrimary) {
   EXPECT_EQ(760 - 22, P.Y);
 }
 
+TEST(HintTiming, ShowAndHideByTheCallersClock) {
+  TlwHintTiming T;
+  using A = TlwHintTiming;
+  struct Step {
+    char What;  // p: pointer at Target, t: tick, c: click or key
+    uintptr_t Target;
+    uint64_t Now;
+    A::TAction Want;
+  };
+  const std::vector<Step> Steps = {
+      {'p', 1, 1000, A::haNone},
+      {'t', 0, 1499, A::haNone},   // not yet rested long enough
+      {'t', 0, 1500, A::haShow},
+      {'p', 1, 1600, A::haNone},   // moving on the same target changes nothing
+      {'p', 2, 1700, A::haHide},   // to another target while showing: hide, then a short pause
+      {'t', 0, 1749, A::haNone},
+      {'t', 0, 1750, A::haShow},
+      {'t', 0, 4249, A::haNone},
+      {'t', 0, 4250, A::haHide},   // shown long enough
+      {'t', 0, 9000, A::haNone},   // and not again while the pointer stays
+      {'p', 0, 9100, A::haNone},
+      {'p', 3, 9200, A::haNone},   // nothing showing: the full pause again
+      {'t', 0, 9650, A::haNone},
+      {'t', 0, 9700, A::haShow},
+      {'c', 0, 9800, A::haHide},   // a click hides it for good on this target
+      {'t', 0, 20000, A::haNone},
+      {'c', 0, 20001, A::haNone},
+      {'p', 0, 20100, A::haNone},
+      {'p', 1, 20200, A::haNone},
+      {'c', 0, 20300, A::haNone},  // a click before it shows stops it showing
+      {'t', 0, 21000, A::haNone},
+  };
+  int i = 0;
+  for (const Step& S : Steps) {
+    A::TAction Got = S.What == 'p' ? T.PointerAt(S.Target, S.Now)
+                     : S.What == 't' ? T.Tick(S.Now)
+                                     : T.Cancel();
+    EXPECT_EQ(S.Want, Got) << "step " << i << " at " << S.Now;
+    ++i;
+  }
+  EXPECT_FALSE(T.Showing());
+  EXPECT_EQ(0u, T.NextTick());
+}
+
 // Drives the click logic with a script of events; returns the clicks and double clicks seen.
 std::string RunClicks(const std::string& Script) {
   TlwTrayClicks T;

@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "skin/SkinTestUtil.h"
-#include "skin/controls/lwSkinHint.h"
-#include "skin/controls/lwTrayIcon.h"
+#include "skin/lwSkinHint.h"
+#include "skin/lwTrayIcon.h"
 #include "support/TestHooks.h"
+#include "ui/ExtCtrls.h"
 #include "ui/Forms.h"
 
 namespace {
@@ -433,6 +434,70 @@ TEST_F(Hint, ActiveHintServesTheApplicationsHintWindow) {
   H->Free();
   Application->SetMainForm(OldMain);
   Main->Free();
+}
+
+TEST_F(Hint, HintsOverControlsFollowThePointerAndTheClock) {
+  auto* F = new TForm(Application);
+  F->SetBounds(0, 0, 300, 200);
+  auto* Panel = new TCustomControl(F);
+  Panel->SetParent(F);
+  Panel->SetBounds(0, 0, 200, 100);
+  Panel->Hint = "Projects|Every project of the planner";
+  Panel->ShowHint = true;
+  auto* Picture = new TImage(F);  // no window of its own, no hint: its parent's shows
+  Picture->SetParent(Panel);
+  Picture->SetBounds(10, 10, 40, 40);
+  auto* Plain = new TCustomControl(F);
+  Plain->SetParent(F);
+  Plain->SetBounds(0, 120, 100, 40);
+  Plain->Hint = "not shown";  // ShowHint is off
+  F->Show();
+
+  auto* H = new TlwSkinHint(F);
+  H->SetActive(true);
+  EXPECT_EQ(Panel, TlwSkinHint::HintTarget(Picture));
+  EXPECT_EQ(nullptr, TlwSkinHint::HintTarget(Plain));
+
+  H->PointerOver(Picture, {30, 30}, 1000);
+  EXPECT_EQ(Panel, H->HintControl());
+  H->HintTick(1400);
+  EXPECT_FALSE(H->Window().Showing());
+  H->HintTick(1500);
+  ASSERT_TRUE(H->Window().Showing());
+  EXPECT_EQ("Projects", H->Window().Text());  // the short part
+  RECT R;
+  GetWindowRect(H->Window().Handle(), &R);
+  EXPECT_EQ(30, R.left);
+  EXPECT_EQ(50, R.top);  // below the pointer
+  H->HintTick(4000);
+  EXPECT_FALSE(H->Window().Showing());
+
+  // The loop's messages move the target: onto a control without a hint, back, then a key.
+  MSG M{};
+  M.hwnd = Plain->Handle();
+  M.message = WM_MOUSEMOVE;
+  Application->ProcessMessage(M);
+  EXPECT_EQ(nullptr, H->HintControl());
+  M.hwnd = Panel->Handle();
+  M.lParam = MAKELPARAM(20, 20);  // over the picture
+  Application->ProcessMessage(M);
+  EXPECT_EQ(Panel, H->HintControl());
+  EXPECT_TRUE(H->Timing().NextTick() != 0);
+  M.message = WM_KEYDOWN;
+  M.wParam = VK_SHIFT;
+  Application->ProcessMessage(M);
+  EXPECT_EQ(0u, H->Timing().NextTick());
+
+  // The control goes while its hint waits: nothing left pointing at it.
+  H->PointerOver(Plain, {5, 125}, 5000);
+  H->PointerOver(Panel, {5, 5}, 6000);
+  Panel->Free();
+  EXPECT_EQ(nullptr, H->HintControl());
+  H->HintTick(9000);
+  EXPECT_FALSE(H->Window().Showing());
+  H->SetActive(false);
+  EXPECT_FALSE(Application->HintHook);
+  F->Free();
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
-#include "skin/controls/lwSkinHint.h"
+#include "skin/lwSkinHint.h"
 
 #include <algorithm>
 
-#include "skin/controls/lwSkinControl.h"
 #include "skin/lwEffects_win.h"
+#include "skin/lwSkinForms_win.h"
 #include "skin/lwWinDynCalls.h"
 #include "ui/Forms.h"
+
+#include <windowsx.h>
 
 namespace {
 
@@ -97,7 +99,9 @@ void TlwSkinHintWindow::ApplyFont(HDC DC, TFont& Font) {
     }
     Font.SetColor(TColor(GetSysColor(COLOR_INFOTEXT)));
   }
-  Font.SetCharSet(lwTextCharSet(SD, H ? H->DefaultFont : Font));
+  // The interface strings' character set when the skin has them, as the controls draw text.
+  if (SD && SD->ResourceStrData()) Font.SetCharSet(SD->ResourceStrData()->CharSet);
+  else if (H) Font.SetCharSet(H->DefaultFont.CharSet());
   SelectObject(DC, Font.Handle());
 }
 
@@ -171,7 +175,11 @@ void TlwSkinHintWindow::PaintTo(HDC DC) {
     L = lwNinePart(HintGeometry(E, *Picture), Picture->Width, Picture->Height, W, H, S, true);
   }
   if (!L.Empty()) {
-    lwDrawSkinLayout(DC, *SD, *Picture, L, 0, 0);
+    UniqueDC Source(CreateCompatibleDC(DC));
+    if (HBITMAP Bitmap = lwSkinBitmap(*SD, *Picture); Bitmap && Source) {
+      SelectGuard Sel(Source.Get(), Bitmap);
+      lwDrawLayout(DC, 0, 0, Source.Get(), Picture->Width, Picture->Height, L);
+    }
   } else {
     RECT All{0, 0, W, H};
     UniqueBrush Fill(CreateSolidBrush(GetSysColor(COLOR_INFOBK)));
@@ -214,10 +222,15 @@ LRESULT CALLBACK TlwSkinHintWindow::WindowProc(HWND Wnd, UINT Msg, WPARAM W, LPA
 TlwSkinHint::TlwSkinHint(TComponent* AOwner) : TComponent(AOwner) {
   DefaultFont.SetName("Arial");
   DefaultFont.SetHeight(-11);
+  FTimer = new TTimer(nullptr);
+  FTimer->SetEnabled(false);
+  FTimer->OnTimer = [this](TObject*) { HintTick(GetTickCount()); };
 }
 
 TlwSkinHint::~TlwSkinHint() {
   SetActive(false);
+  delete FTimer;
+  if (FHintControl) RemoveFreeNotification(FHintControl);
   SetSkinData(nullptr);
   delete FWindow;
 }
@@ -230,7 +243,12 @@ void TlwSkinHint::SetSkinData(TlwSkinData* Value) {
 
 void TlwSkinHint::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FSkinData) FSkinData = nullptr;
+  if (Operation != opRemove) return;
+  if (AComponent == FSkinData) FSkinData = nullptr;
+  if (AComponent == FHintControl) {
+    FHintControl = nullptr;
+    Apply(FTiming.PointerAt(0, 0));
+  }
 }
 
 void TlwSkinHint::SetActive(bool Value) {
@@ -239,6 +257,92 @@ void TlwSkinHint::SetActive(bool Value) {
   // The application's hint window is made again, so the next hint takes the new class.
   delete gAppHintWindow;
   gAppHintWindow = Value ? new TlwSkinHintWindow(nullptr) : nullptr;
+  if (Application) {
+    if (Value) Application->HintHook = [this](const MSG& M) { HintMessage(M); };
+    else Application->HintHook = nullptr;
+  }
+  if (!Value) {
+    HintCancel();
+    FTimer->SetEnabled(false);
+  }
+}
+
+TControl* TlwSkinHint::HintTarget(TControl* Control) {
+  for (TControl* C = Control; C; C = C->Parent())
+    if (C->ShowHint && !C->Hint.empty()) return C;
+  return nullptr;
+}
+
+void TlwSkinHint::HintMessage(const MSG& Msg) {
+  switch (Msg.message) {
+    case WM_MOUSEMOVE: {
+      TWinControl* W = TWinControl::FindControl(Msg.hwnd);
+      TControl* Under = W;
+      if (W) {
+        // A control without a window of its own (a tool button, a label) under the pointer.
+        if (TControl* G = W->ControlAtPos(GET_X_LPARAM(Msg.lParam), GET_Y_LPARAM(Msg.lParam))) Under = G;
+      }
+      POINT P{};
+      GetCursorPos(&P);
+      PointerOver(Under, {P.x, P.y}, GetTickCount());
+      break;
+    }
+    case WM_NCMOUSEMOVE:
+      PointerOver(nullptr, {}, GetTickCount());
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_NCLBUTTONDOWN:
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      HintCancel();
+      break;
+    default: break;
+  }
+}
+
+void TlwSkinHint::PointerOver(TControl* Control, TPoint At, uint64_t Now) {
+  TControl* Target = HintTarget(Control);
+  if (Target != FHintControl) {
+    if (FHintControl) RemoveFreeNotification(FHintControl);
+    FHintControl = Target;
+    if (Target) FreeNotification(Target);
+    // The hint opens below the pointer where it first came onto the control.
+    FHintAt = {At.X, At.Y + 20};
+  }
+  Apply(FTiming.PointerAt(reinterpret_cast<uintptr_t>(Target), Now));
+  ScheduleTick(Now);
+}
+
+void TlwSkinHint::HintTick(uint64_t Now) {
+  Apply(FTiming.Tick(Now));
+  ScheduleTick(Now);
+}
+
+void TlwSkinHint::HintCancel() {
+  Apply(FTiming.Cancel());
+  FTimer->SetEnabled(false);
+}
+
+void TlwSkinHint::ScheduleTick(uint64_t Now) {
+  const uint64_t Due = FTiming.NextTick();
+  if (!Due) {
+    FTimer->SetEnabled(false);
+    return;
+  }
+  FTimer->SetEnabled(false);
+  FTimer->SetInterval(unsigned(Due > Now ? Due - Now : 1));
+  FTimer->SetEnabled(true);
+}
+
+void TlwSkinHint::Apply(TlwHintTiming::TAction Action) {
+  if (Action == TlwHintTiming::haHide) HideHint();
+  if (Action == TlwHintTiming::haShow && FHintControl) {
+    // The short part of a hint "short|long" is the one a hint window shows.
+    const std::string& Full = FHintControl->Hint;
+    ShowHint(FHintAt, Full.substr(0, Full.find('|')));
+  }
 }
 
 TlwSkinHintWindow& TlwSkinHint::Window() {

@@ -1,4 +1,4 @@
-#include "skin/controls/lwTrayIcon.h"
+#include "skin/lwTrayIcon.h"
 
 #include <commctrl.h>
 

@@ -10,10 +10,12 @@
 
 #include "skin/lwHintLayout.h"
 #include "skin/lwSkinData.h"
+#include "ui/ExtCtrls.h"
 #include "ui/Graphics.h"
 #include "ui/WinHandles.h"
 
 class TlwSkinHint;
+class TControl;
 
 class TlwSkinHintWindow {
  public:
@@ -80,11 +82,31 @@ class TlwSkinHint : public TComponent {
   void HideHint();
   TlwSkinHintWindow& Window();
 
+  // Hints over controls (while Active, fed from the application's message loop): the pointer is
+  // over Control (null for none) at the screen point At, at Now milliseconds; the timer came
+  // round; a click or key. Tests drive these with a clock of their own.
+  void PointerOver(TControl* Control, TPoint At, uint64_t Now);
+  void HintTick(uint64_t Now);
+  void HintCancel();
+  TlwHintTiming& Timing() { return FTiming; }
+  // The control whose hint shows or is waiting to show.
+  TControl* HintControl() const { return FHintControl; }
+  // The control, Control or one of its parents, that has a hint to show; null when none does.
+  static TControl* HintTarget(TControl* Control);
+
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
+  void HintMessage(const MSG& Msg);
+  void ScheduleTick(uint64_t Now);
+  void Apply(TlwHintTiming::TAction Action);
+
   TlwSkinData* FSkinData = nullptr;
   bool FActive = false;
   TlwSkinHintWindow* FWindow = nullptr;
+  TlwHintTiming FTiming;
+  TControl* FHintControl = nullptr;
+  TPoint FHintAt;
+  TTimer* FTimer = nullptr;
 };
