@@ -87,8 +87,9 @@ void TlwSkinHintWindow::ApplyFont(HDC DC, TFont& Font) {
     Font.SetStyle(E.FontStyle);
     Font.SetColor(E.FontColor);
   } else if (H) {
+    // The default font's face and size, but the colour that goes with the background.
     Font.Assign(H->DefaultFont);
-    if (!Picture) Font.SetColor(TColor(GetSysColor(COLOR_INFOTEXT)));
+    Font.SetColor(Picture ? SD->HintWindowEntry.FontColor : TColor(GetSysColor(COLOR_INFOTEXT)));
   } else {
     NONCLIENTMETRICSA M{};
     M.cbSize = sizeof M;

@@ -369,6 +369,17 @@ TEST_F(Hint, SkinnedHintWrapsThePictureAroundTheText) {
   int Red = 0;
   for (uint32_t P : Px) Red += P == 0xFF0000;
   EXPECT_GT(Red, 20) << "text in the record's font colour";
+  // The default font instead of the skin's keeps the record's colour.
+  H.UseSkinFont = false;
+  H.DefaultFont.SetHeight(-30);
+  const TlwHintFrame Big = W.CalcHintFrame("A much longer hint text than the picture now");
+  EXPECT_GT(Big.Height, Height);
+  H.ShowHint({50, 50}, "Large");
+  int BigW = 0, BigH = 0;
+  int BigRed = 0;
+  for (uint32_t P : Paint(W, BigW, BigH)) BigRed += P == 0xFF0000;
+  EXPECT_GT(BigRed, 20);
+  H.UseSkinFont = true;
   // Short text: the picture's own size.
   H.ShowHint({50, 50}, "a");
   EXPECT_EQ(40, H.Window().CalcHintFrame("a").Width);
