@@ -15,6 +15,8 @@ const char* const HintWindowClass = "TlwSkinHintWindow";
 
 // The hint window the application shows hints in while a hint component is active.
 TlwSkinHintWindow* gAppHintWindow = nullptr;
+// The hint component the application's loop feeds.
+TlwSkinHint* gHookOwner = nullptr;
 
 TlwSkinGeometry HintGeometry(const TlwDataSkinHintWindow& E, const TlwPixelBuffer& Picture) {
   TlwSkinGeometry G;
@@ -259,8 +261,14 @@ void TlwSkinHint::SetActive(bool Value) {
   delete gAppHintWindow;
   gAppHintWindow = Value ? new TlwSkinHintWindow(nullptr) : nullptr;
   if (Application) {
-    if (Value) Application->HintHook = [this](const MSG& M) { HintMessage(M); };
-    else Application->HintHook = nullptr;
+    if (Value) {
+      Application->HintHook = [this](const MSG& M) { HintMessage(M); };
+      gHookOwner = this;
+    } else if (gHookOwner == this) {
+      // Only the component that follows the loop lets go of it.
+      Application->HintHook = nullptr;
+      gHookOwner = nullptr;
+    }
   }
   if (!Value) {
     HintCancel();

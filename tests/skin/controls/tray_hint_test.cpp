@@ -506,7 +506,12 @@ TEST_F(Hint, HintsOverControlsFollowThePointerAndTheClock) {
   EXPECT_EQ(nullptr, H->HintControl());
   H->HintTick(9000);
   EXPECT_FALSE(H->Window().Showing());
+  // A second active hint takes the loop over; the first letting go leaves it alone.
+  auto* Second = new TlwSkinHint(F);
+  Second->SetActive(true);
   H->SetActive(false);
+  EXPECT_TRUE(Application->HintHook);
+  Second->SetActive(false);
   EXPECT_FALSE(Application->HintHook);
   F->Free();
 }
