@@ -154,7 +154,7 @@ void TlwLumenweaveForm::MinimizeToTray() {
 }
 
 void TlwLumenweaveForm::RestoreFromTray() {
-  if (!FTrayIcon) return;
+  if (!FTrayIcon || !FTrayIcon->InTray()) return;
   FTrayIcon->AlwaysShow = AlwaysShowInTray;
   FTrayIcon->RestoreFromTray();
   if (OnRestoreFromTray) OnRestoreFromTray(this);

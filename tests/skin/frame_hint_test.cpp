@@ -129,6 +129,8 @@ TEST_F(FrameHint, TrayButtonAndMinimiseGoToTheTray) {
   F().RunCommand(cmMinimizeToTray);  // no tray icon: nothing happens
   EXPECT_TRUE(IsWindowVisible(form->Handle()));
   F().SetTrayIcon(Tray);
+  F().RestoreFromTray();  // not in the tray: nothing to restore
+  EXPECT_EQ("", Log);
   F().RunCommand(cmMinimizeToTray);
   EXPECT_FALSE(IsWindowVisible(form->Handle()));
   EXPECT_EQ(1, Added);
