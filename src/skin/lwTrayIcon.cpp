@@ -74,7 +74,11 @@ void TlwTrayIcon::Loaded() {
     FIconVisible = true;
     MinimizeToTray = true;
     FInTray = true;
-    OwnerForm()->Hide();
+    FStartHidden = true;
+    if (OwnerForm()->HandleAllocated() && IsWindowVisible(OwnerForm()->Handle())) {
+      FStartHidden = false;
+      OwnerForm()->Hide();
+    }
   }
   ApplyVisibility();
 }
@@ -222,7 +226,23 @@ void TlwTrayIcon::RestoreFromTray() {
   if (OnRestoreFromTray) OnRestoreFromTray(this);
 }
 
+namespace {
+// Posted to the icon's window: the owner form's held-back first showing is over.
+constexpr UINT StartHiddenDone = WM_APP + 0x3E10;
+}  // namespace
+
 bool TlwTrayIcon::OwnerHook(TMessage& M) {
+  // Started in the tray: the form's first showing never reaches the screen (no flash); the
+  // form is told it is hidden once that showing is over.
+  if (M.Msg == WM_WINDOWPOSCHANGING && FStartHidden) {
+    auto* P = reinterpret_cast<WINDOWPOS*>(M.LParam);
+    if (P->flags & SWP_SHOWWINDOW) {
+      P->flags &= ~SWP_SHOWWINDOW;
+      FStartHidden = false;
+      PostMessageA(FWnd, StartHiddenDone, 0, 0);
+    }
+    return false;
+  }
   // The platform's minimise command goes to the tray while that is asked for.
   if (M.Msg == WM_SYSCOMMAND && (M.WParam & 0xFFF0) == SC_MINIMIZE && MinimizeToTray) {
     MinimizeToTrayNow();
@@ -255,6 +275,10 @@ LRESULT TlwTrayIcon::HandleMessage(UINT Msg, WPARAM W, LPARAM L) {
     return 0;
   }
   switch (Msg) {
+    case StartHiddenDone:
+      if (FInTray)
+        if (TForm* F = OwnerForm()) F->Hide();
+      return 0;
     case WM_TIMER:
       if (W == ClickTimerId) {
         KillTimer(FWnd, ClickTimerId);

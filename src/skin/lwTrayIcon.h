@@ -116,6 +116,7 @@ class TlwTrayIcon : public TComponent {
   unsigned FAnimateInterval = 1000;
   bool FShown = false;
   bool FInTray = false;
+  bool FStartHidden = false;  // MinimizedOnStart: the owner form's first showing is held back
   TlwTrayClicks FClicks;
   TForm* FHookedForm = nullptr;
   int FHookId = 0;

@@ -223,6 +223,30 @@ TEST_F(Tray, MinimiseToTrayAndRestore) {
   EXPECT_EQ('D', shell.Messages().back());
 }
 
+TEST_F(Tray, MinimizedOnStartNeverShowsTheForm) {
+  auto* Start = new TForm(Application);  // still loading: its window description runs
+  Start->SetBounds(50, 50, 200, 100);
+  auto* T = new TlwTrayIcon(Start, shell.Notify());
+  T->SetIconVisible(false);  // as the description leaves it; started in the tray regardless
+  T->MinimizedOnStart = true;
+  EXPECT_EQ("", shell.Messages());  // nothing before loading is done
+  int Shown = 0;
+  Start->AddMessageHook([&](TMessage& M) {
+    if (M.Msg == WM_WINDOWPOSCHANGED && (reinterpret_cast<WINDOWPOS*>(M.LParam)->flags & SWP_SHOWWINDOW)) ++Shown;
+    return false;
+  });
+  Start->Show();
+  Application->ProcessMessages();
+  EXPECT_EQ(0, Shown);
+  EXPECT_FALSE(IsWindowVisible(Start->Handle()));
+  EXPECT_TRUE(T->InTray());
+  EXPECT_EQ("A", shell.Messages());
+  Shell(T, WM_LBUTTONDOWN);
+  Shell(T, WM_LBUTTONDBLCLK);
+  EXPECT_TRUE(IsWindowVisible(Start->Handle()));
+  Start->Free();
+}
+
 TEST_F(Tray, AnimatesThroughTheIconList) {
   auto* T = new TlwTrayIcon(form, shell.Notify());
   auto* List = new TImageList(form);
