@@ -372,6 +372,8 @@ void TlwTrayIcon::OpenPopupMenu() {
   if (F && F->HandleAllocated() && IsWindowVisible(F->Handle())) SetForegroundWindow(F->Handle());
   else SetForegroundWindow(FWnd);
   FPopupMenu->PopupComponent = this;
+  // The only place the menu opens: the platform's menu through TPopupMenu::Popup for now; a
+  // skinned pop-up menu overrides Popup and is drawn here without a change.
   if (MenuRunner) MenuRunner(*FPopupMenu, P.x, P.y);
   else FPopupMenu->Popup(P.x, P.y);
   if (F && F->HandleAllocated()) PostMessageA(F->Handle(), WM_NULL, 0, 0);
