@@ -2,6 +2,8 @@
 
 #include "skin/lwSkinMenus.h"
 #include "ui/Menus.h"
+#include "skin/lwSkinHint.h"
+#include "skin/lwTrayIcon.h"
 
 #include <windowsx.h>
 
@@ -130,6 +132,59 @@ void TlwLumenweaveForm::Notification(TComponent* AComponent, TOperation Operatio
     FObjects.clear();
     FHover = FCapture = -1;
   }
+  if (Operation == opRemove && AComponent == FSkinHint) FSkinHint = nullptr;
+  if (Operation == opRemove && AComponent == FTrayIcon) FTrayIcon = nullptr;
+}
+
+void TlwLumenweaveForm::SetSkinHint(TlwSkinHint* Value) {
+  if (FSkinHint) RemoveFreeNotification(FSkinHint);
+  FSkinHint = Value;
+  if (Value) FreeNotification(Value);
+}
+
+void TlwLumenweaveForm::SetTrayIcon(TlwTrayIcon* Value) {
+  if (FTrayIcon) RemoveFreeNotification(FTrayIcon);
+  FTrayIcon = Value;
+  if (Value) FreeNotification(Value);
+}
+
+void TlwLumenweaveForm::MinimizeToTray() {
+  if (!FTrayIcon) return;
+  CloseObjectHint();
+  ClearHover();
+  FTrayIcon->AlwaysShow = AlwaysShowInTray;
+  FTrayIcon->MinimizeToTrayNow();
+  if (OnMinimizeToTray) OnMinimizeToTray(this);
+}
+
+void TlwLumenweaveForm::RestoreFromTray() {
+  if (!FTrayIcon || !FTrayIcon->InTray()) return;
+  FTrayIcon->AlwaysShow = AlwaysShowInTray;
+  FTrayIcon->RestoreFromTray();
+  if (OnRestoreFromTray) OnRestoreFromTray(this);
+}
+
+std::string TlwLumenweaveForm::ObjectHint(const TlwActiveSkinObject& O) const {
+  if (UseDefaultObjectHint && O.Kind == TlwActiveSkinObject::okStdButton)
+    if (const char* Key = CommandHintKey(O.Command)) return lwGetResStr(ActiveSkinData(), Key);
+  return O.Entry ? O.Entry->Hint : std::string();
+}
+
+void TlwLumenweaveForm::OpenObjectHint(int Index) {
+  if (!ShowObjectHint || !FSkinHint || Index < 0 || size_t(Index) >= FObjects.size()) return;
+  const TlwActiveSkinObject& O = FObjects[size_t(Index)];
+  const std::string Text = ObjectHint(O);
+  if (Text.empty()) return;
+  // Just below the object, so it never covers the button it explains; under the buttons on the
+  // right of the caption it ends where the button ends, so it stays over the window.
+  int X = O.ObjectRect.Left;
+  if (O.ObjectRect.Left + O.ObjectRect.Right > FForm->Width())
+    X = O.ObjectRect.Right - FSkinHint->Window().CalcHintFrame(Text).Width;
+  FSkinHint->ShowHint({FForm->Left() + std::max(0, X), FForm->Top() + O.ObjectRect.Bottom + 2}, Text);
+}
+
+void TlwLumenweaveForm::CloseObjectHint() {
+  if (FSkinHint && ShowObjectHint) FSkinHint->HideHint();
 }
 
 void TlwLumenweaveForm::SetSkinData(TlwSkinData* Value) {
@@ -485,7 +540,10 @@ void TlwLumenweaveForm::RunCommand(TlwStdCommand Command) {
   switch (Command) {
     case cmClose: FForm->Close(); break;
     case cmMaximize: SetWindowState(FWindowState == 2 ? 0 : 2); break;
-    case cmMinimize: SetWindowState(1); break;
+    case cmMinimize:
+      if (AlwaysMinimizeToTray && FTrayIcon) MinimizeToTray();
+      else SetWindowState(1);
+      break;
     case cmRollUp: RollUp(!FRolledUp); break;
     case cmSysMenu: {
       TRect R;
@@ -497,7 +555,8 @@ void TlwLumenweaveForm::RunCommand(TlwStdCommand Command) {
       ShowSystemMenu(FForm->Left() + R.Left, FForm->Top() + R.Bottom);
       break;
     }
-    default: break;  // the tray needs a tray icon, which no form of ours has
+    case cmMinimizeToTray: MinimizeToTray(); break;
+    default: break;
   }
 }
 
@@ -554,7 +613,8 @@ void TlwLumenweaveForm::ShowSystemMenu(int X, int Y) {
 }
 
 void TlwLumenweaveForm::RunSystemMenuItem(const std::string& Chosen) {
-  if (Chosen == "LWF_MINITEM") SetWindowState(1);
+  if (Chosen == "LWF_MINITEM") RunCommand(cmMinimize);
+  else if (Chosen == "LWF_MINTOTRAY") MinimizeToTray();
   else if (Chosen == "LWF_MAXITEM") SetWindowState(2);
   else if (Chosen == "LWF_RESTORE") {
     if (FRolledUp && (FWindowState == 0 || FRolledUpMaximized)) RollUp(false);
@@ -853,9 +913,15 @@ void TlwLumenweaveForm::TrackHover(int X, int Y) {
   }
   if (FCapture >= 0) return;
   if (Found == FHover) return;
-  if (FHover >= 0) FObjects[size_t(FHover)].Hovered = false;
+  if (FHover >= 0) {
+    FObjects[size_t(FHover)].Hovered = false;
+    CloseObjectHint();
+  }
   FHover = Found;
-  if (FHover >= 0) FObjects[size_t(FHover)].Hovered = true;
+  if (FHover >= 0) {
+    FObjects[size_t(FHover)].Hovered = true;
+    OpenObjectHint(FHover);
+  }
   StartMorph();
   RedrawFrame();
 }
@@ -887,6 +953,7 @@ void TlwLumenweaveForm::MorphTick() {
 
 void TlwLumenweaveForm::ClearHover() {
   if (FHover < 0) return;
+  CloseObjectHint();
   FObjects[size_t(FHover)].Hovered = false;
   FHover = -1;
   StartMorph();
@@ -940,6 +1007,10 @@ void TlwLumenweaveForm::FadeStep() {
 
 bool TlwLumenweaveForm::Hook(TMessage& M) {
   TForm& F = *FForm;
+  // Whatever closes menus closes the object's hint too.
+  if (M.Msg == WM_NCLBUTTONDOWN || M.Msg == WM_NCRBUTTONDOWN || M.Msg == WM_LBUTTONDOWN ||
+      M.Msg == WM_RBUTTONDOWN || M.Msg == WM_ACTIVATE)
+    CloseObjectHint();
   switch (M.Msg) {
     case MSG_SKIN_BEFORE_CHANGE:
       if (!FSkinData || reinterpret_cast<TlwSkinData*>(M.WParam) == FSkinData) {

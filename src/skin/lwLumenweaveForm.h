@@ -20,6 +20,9 @@
 // The frame's own caption buttons, beside the framework's border icons.
 constexpr TBorderIcons biRollUp = lwbiRollUp, biMinimizeToTray = lwbiMinimizeToTray;
 
+class TlwSkinHint;
+class TlwTrayIcon;
+
 // One object of the frame: a caption, a button or a user object made from a skin object entry.
 // The entry stays the skin data's; the object is dropped before the skin changes.
 class TlwActiveSkinObject {
@@ -67,6 +70,18 @@ class TlwLumenweaveForm : public TComponent {
   bool MenusAlphaBlend = false, MenusAlphaBlendAnimation = false;
   BYTE MenusAlphaBlendValue = 200;
   bool ShowObjectHint = false, UseDefaultObjectHint = true;
+  // Shows the hints of the frame's objects (with ShowObjectHint).
+  TlwSkinHint* SkinHint() const { return FSkinHint; }
+  void SetSkinHint(TlwSkinHint* Value);
+  // The tray icon the tray button and AlwaysMinimizeToTray minimise to.
+  TlwTrayIcon* TrayIcon() const { return FTrayIcon; }
+  void SetTrayIcon(TlwTrayIcon* Value);
+  TNotifyEvent OnMinimizeToTray, OnRestoreFromTray;
+  void MinimizeToTray();
+  void RestoreFromTray();
+  // The hint an object shows: a caption button's from the interface strings with
+  // UseDefaultObjectHint, else its entry's own.
+  std::string ObjectHint(const TlwActiveSkinObject& O) const;
   TFont DefCaptionFont, DefInActiveCaptionFont;
   int DefMenuItemHeight = 20;
   TFont DefMenuItemFont;
@@ -136,6 +151,8 @@ class TlwLumenweaveForm : public TComponent {
   void DrawCaptionText(HDC DC, const TRect& TextArea, const TlwDataSkinCaption* Entry);
   void PaintBuiltin(HDC DC, int Width, int Height);
   void TrackHover(int X, int Y);  // window coordinates
+  void OpenObjectHint(int Index);
+  void CloseObjectHint();
   void ClearHover();
   void StartMorph();
   void MorphTick();
@@ -154,6 +171,8 @@ class TlwLumenweaveForm : public TComponent {
   TlwSkinData* FSkinData = nullptr;
   std::unique_ptr<TlwSkinMenu> FMenu;
   std::unique_ptr<TMenuItem> FSystemMenu;  // the items of the open system menu
+  TlwSkinHint* FSkinHint = nullptr;
+  TlwTrayIcon* FTrayIcon = nullptr;
   TBorderIcons FBorderIcons = biSystemMenu | biMinimize | biMaximize | biRollUp;
   int FHookId = 0;
   bool FSkinned = false;

@@ -137,6 +137,7 @@ void TApplication::ProcessMessages() {
 void TApplication::ProcessMessage(MSG& Msg) {
   bool handled = false;
   try {
+    if (HintHook) HintHook(Msg);
     if (MessageFilter && MessageFilter(Msg)) handled = true;
     if (!handled && OnMessage) OnMessage(Msg, handled);
     if (!handled && Msg.message == WM_KEYDOWN) {

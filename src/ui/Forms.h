@@ -156,6 +156,9 @@ class TApplication : public TComponent {
   // Sees each message before OnMessage and the keyboard handling (an open skinned menu takes
   // keys and presses through it); true takes the message.
   std::function<bool(MSG&)> MessageFilter;
+  // Sees every message the loop takes, before OnMessage and dispatch, and cannot stop it: the
+  // hint window follows the pointer, clicks and keys with it.
+  std::function<void(const MSG& Msg)> HintHook;
 
   // Scripted answers, so that handlers run without a person; set only by tests, empty
   // in the program. Kind is the message kind (0 warning, 1 error, 2 information,
