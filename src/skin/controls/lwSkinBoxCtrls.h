@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "skin/controls/lwSkinControl.h"
+#include "skin/controls/lwSkinPopupMenu.h"
 #include "skin/controls/lwSkinScrollBar.h"
 #include "ui/ImgList.h"
 
@@ -349,7 +350,12 @@ class TlwSkinEdit : public TlwSkinned<TWinControl> {
   virtual void ButtonClick();
   // The button in window coordinates (empty outside button mode).
   TRect ButtonRect() const;
+  // The edit's own context menu (used when no PopupMenu is set), built afresh for every
+  // request with the items' enabled states of the moment; it replaces the previous one.
+  TlwSkinPopupMenu* BuildContextMenu();
+  TlwSkinPopupMenu* ContextMenu() const { return FContextMenu; }
   void WndProc(TMessage& Message) override;
+  ~TlwSkinEdit() override;
 
  protected:
   void CreateParams(TCreateParams& Params) override;
@@ -362,19 +368,36 @@ class TlwSkinEdit : public TlwSkinned<TWinControl> {
   bool FReadOnly = false;
   bool FMultiLine = false;
   bool FSettingText = false;
+  TlwSkinPopupMenu* FContextMenu = nullptr;
+  void FreeContextMenu();
 };
 
-// Multi-line edit with a vertical scroll bar.
+// Multi-line edit. With VScrollBar attached its own bar is hidden and the external skinned
+// bar beside it follows the text's lines instead.
 class TlwSkinMemo : public TlwSkinEdit {
  public:
   explicit TlwSkinMemo(TComponent* AOwner);
+  ~TlwSkinMemo() override;
   // The lines (CR LF separated text); reading copies the window's text.
   TStringList Lines() const;
   void SetLines(const TStringList& L);
   bool WordWrap = true;
+  // Not owned. Attaching zeroes the bar and makes its changes scroll the memo.
+  TlwSkinScrollBar* VScrollBar() const { return FVBar; }
+  void SetVScrollBar(TlwSkinScrollBar* V);
+  // Range (0, line count, visible lines + 1, first visible line) and enabled while the text
+  // does not fit; an empty, disabled range when it does.
+  void SyncScrollBar();
+  void WndProc(TMessage& Message) override;
 
  protected:
   void CreateParams(TCreateParams& Params) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void EnabledChanged() override;
+
+ private:
+  TlwSkinScrollBar* FVBar = nullptr;
+  bool FSyncingBar = false;
 };
 
 // Pick-only list (drop-down list).

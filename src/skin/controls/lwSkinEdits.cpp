@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "skin/controls/lwSkinBoxCtrls.h"
+#include "skin/lwSkinStrings.h"
 
 // ---- edit ----
 
@@ -180,6 +181,57 @@ bool TlwSkinEdit::ButtonModeMessage(TMessage& M) {
   }
 }
 
+TlwSkinEdit::~TlwSkinEdit() { FreeContextMenu(); }
+
+void TlwSkinEdit::FreeContextMenu() {
+  TlwSkinPopupMenu* m = FContextMenu;
+  FContextMenu = nullptr;
+  if (m) m->Free();
+}
+
+TlwSkinPopupMenu* TlwSkinEdit::BuildContextMenu() {
+  FreeContextMenu();
+  HandleNeeded();
+  DWORD from = 0, to = 0;
+  SendMessageA(FHandle, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+  const bool selected = to > from;
+  const bool writable = !(GetWindowLongA(FHandle, GWL_STYLE) & ES_READONLY);
+  const bool canUndo = SendMessageA(FHandle, EM_CANUNDO, 0, 0) != 0;
+  const bool clipText = IsClipboardFormatAvailable(CF_TEXT) || IsClipboardFormatAvailable(CF_UNICODETEXT);
+  const DWORD len = static_cast<DWORD>(GetWindowTextLengthA(FHandle));
+  const bool allSelected = from == 0 && to >= len;
+
+  auto* menu = new TlwSkinPopupMenu(this);
+  FContextMenu = menu;
+  TlwSkinData* SD = ActiveSkinData();
+  if (SD) menu->SetSkinData(SD);
+  menu->NotifyControl = this;
+  auto add = [&](const char* Key, bool Enabled, UINT Command) {
+    auto* it = new TMenuItem(menu);
+    if (!Key) {
+      it->Caption = "-";
+    } else {
+      it->Caption = lwGetResStr(SD, Key);
+      it->Enabled = Enabled;
+      it->OnClick = [this, Command](TObject*) {
+        if (!FHandle) return;
+        if (Command == EM_SETSEL) SendMessageA(FHandle, EM_SETSEL, 0, -1);
+        else SendMessageA(FHandle, Command, 0, 0);
+      };
+    }
+    menu->Add(it);
+  };
+  add("EDIT_UNDO", canUndo, EM_UNDO);
+  add(nullptr, true, 0);
+  add("EDIT_CUT", selected && writable, WM_CUT);
+  add("EDIT_COPY", selected, WM_COPY);
+  add("EDIT_PASTE", clipText && writable, WM_PASTE);
+  add("EDIT_DELETE", selected && writable, WM_CLEAR);
+  add(nullptr, true, 0);
+  add("EDIT_SELECTALL", !allSelected, EM_SETSEL);
+  return menu;
+}
+
 std::string TlwSkinEdit::Text() const {
   if (!FHandle) return FCaption;
   int n = GetWindowTextLengthA(FHandle);
@@ -212,6 +264,28 @@ void TlwSkinEdit::SelectAll() {
 
 void TlwSkinEdit::WndProc(TMessage& M) {
   if (ButtonModeMessage(M)) return;
+  if (M.Msg == WM_CONTEXTMENU && !PopupMenu()) {
+    TlwSkinPopupMenu* menu = BuildContextMenu();
+    int x = static_cast<short>(LOWORD(M.LParam)), y = static_cast<short>(HIWORD(M.LParam));
+    if (x < 0 || y < 0) {  // from the keyboard: under the control's centre
+      POINT c{FWidth / 2, FHeight / 2};
+      RECT wr;
+      GetWindowRect(FHandle, &wr);
+      x = wr.left + c.x;
+      y = wr.top + c.y;
+    }
+    menu->Popup(x, y);
+    M.Result = 0;
+    return;
+  }
+  if (M.Msg == MSG_SKIN_MENU_COMMAND) {
+    // Sent from inside the menu's own code: the menu goes once that has returned.
+    // A later request may have replaced it by then: only the menu named goes.
+    if (M.WParam == 0) PostMessageA(FHandle, MSG_SKIN_MENU_COMMAND, 1, reinterpret_cast<LPARAM>(FContextMenu));
+    else if (FContextMenu && M.LParam == reinterpret_cast<LPARAM>(FContextMenu)) FreeContextMenu();
+    M.Result = 0;
+    return;
+  }
   if (M.Msg == CN_COMMAND) {
     if (HIWORD(M.WParam) == EN_CHANGE && !FSettingText) {
       FCaption = Text();
@@ -244,6 +318,94 @@ TlwSkinMemo::TlwSkinMemo(TComponent* AOwner) : TlwSkinEdit(AOwner) {
 void TlwSkinMemo::CreateParams(TCreateParams& P) {
   TlwSkinEdit::CreateParams(P);
   P.Style |= ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL | (WordWrap ? 0 : (ES_AUTOHSCROLL | WS_HSCROLL));
+}
+
+TlwSkinMemo::~TlwSkinMemo() {
+  if (FVBar) {
+    FVBar->OnChange = nullptr;
+    RemoveFreeNotification(FVBar);
+    FVBar = nullptr;
+  }
+}
+
+void TlwSkinMemo::SetVScrollBar(TlwSkinScrollBar* V) {
+  if (V == FVBar) return;
+  if (FVBar) {
+    FVBar->OnChange = nullptr;
+    RemoveFreeNotification(FVBar);
+  }
+  FVBar = V;
+  if (FVBar) {
+    FreeNotification(FVBar);
+    FVBar->SetRange(0, 0, 0, 0);
+    FVBar->OnChange = [this](TObject*) {
+      if (FSyncingBar || !FHandle || !FVBar) return;
+      // Scroll by the difference: the edit's own answer to a thumb position depends on the
+      // range of the native bar it no longer shows.
+      int first = static_cast<int>(SendMessageA(FHandle, EM_GETFIRSTVISIBLELINE, 0, 0));
+      SendMessageA(FHandle, EM_LINESCROLL, 0, FVBar->Position() - first);
+      Invalidate();
+      SyncScrollBar();
+    };
+  }
+  // The native bar gives way (or comes back): the frame is computed again.
+  if (FHandle)
+    SetWindowPos(FHandle, nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SyncScrollBar();
+}
+
+void TlwSkinMemo::Notification(TComponent* AComponent, TOperation Operation) {
+  TlwSkinEdit::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FVBar) FVBar = nullptr;
+}
+
+void TlwSkinMemo::EnabledChanged() {
+  TlwSkinEdit::EnabledChanged();
+  SyncScrollBar();
+}
+
+void TlwSkinMemo::SyncScrollBar() {
+  if (!FVBar || FSyncingBar) return;
+  FSyncingBar = true;
+  int lines = 0, visible = 1, first = 0;
+  if (FHandle) {
+    lines = static_cast<int>(SendMessageA(FHandle, EM_GETLINECOUNT, 0, 0));
+    first = static_cast<int>(SendMessageA(FHandle, EM_GETFIRSTVISIBLELINE, 0, 0));
+    RECT cr;
+    GetClientRect(FHandle, &cr);
+    int textHeight = 0;
+    if (HDC dc = GetDC(FHandle)) {
+      HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(FHandle, WM_GETFONT, 0, 0)));
+      SIZE sz{};
+      if (GetTextExtentPoint32A(dc, "Wq", 2, &sz)) textHeight = sz.cy;
+      SelectObject(dc, old);
+      ReleaseDC(FHandle, dc);
+    }
+    visible = textHeight > 0 ? std::max(0, static_cast<int>(cr.bottom - cr.top)) / textHeight : 1;
+  }
+  if (FHandle && visible < lines) {
+    FVBar->SetRange(0, lines, visible + 1, first);
+    FVBar->SetEnabled(FEnabled);
+  } else {
+    FVBar->SetRange(0, 0, 0, 0);
+    FVBar->SetEnabled(false);
+  }
+  FSyncingBar = false;
+}
+
+void TlwSkinMemo::WndProc(TMessage& M) {
+  if (FVBar && M.Msg == WM_NCPAINT && FHandle && lwHideNativeBars(FHandle, M)) return;
+  TlwSkinEdit::WndProc(M);
+  if (!FVBar || !FHandle) return;
+  switch (M.Msg) {
+    case WM_NCCALCSIZE: lwHideNativeBars(FHandle, M); break;
+    case CN_COMMAND: case WM_SIZE: case WM_WINDOWPOSCHANGED: case WM_KEYDOWN: case WM_KEYUP: case WM_CHAR:
+    case WM_MOUSEWHEEL: case WM_VSCROLL: case WM_LBUTTONUP: case WM_MOUSEMOVE: case WM_SETFONT:
+      SyncScrollBar();
+      break;
+    default: break;
+  }
 }
 
 TStringList TlwSkinMemo::Lines() const {
