@@ -7,17 +7,24 @@ TfrmTask::TfrmTask(TComponent* AOwner)
   edtName = AddEdit("edtName", 73, 16, 360, 18);
   AddButtons(142, 221);
   AddLabel("lblNotes", "Notes:", 13, 41);
-  // The memo and its 19-pixel scroll bar together fill this panel.
+  // The memo (404 wide) and its 19-pixel skinned scroll bar together fill this panel.
   panNotes = new TlwSkinPanel(this);
   panNotes->Name = "panNotes";
   panNotes->SetParent(this);
   panNotes->SetBounds(11, 60, 423, 121);
   panNotes->SetBevelOuter(bvNone);
   panNotes->SetCaption("");
+  sbNotes = new TlwSkinScrollBar(this);
+  sbNotes->Name = "sbNotes";
+  sbNotes->SetKind(sbVertical);
+  sbNotes->SetParent(panNotes);
+  sbNotes->SetBounds(404, 0, 19, 121);
+  sbNotes->SetAlign(alRight);
   memNotes = new TlwSkinMemo(this);
   memNotes->Name = "memNotes";
   memNotes->SetParent(panNotes);
   memNotes->SetAlign(alClient);
+  memNotes->SetVScrollBar(sbNotes);
   chkDone = new TlwSkinCheckRadioBox(this);
   chkDone->Name = "chkDone";
   chkDone->SetParent(this);

@@ -8,6 +8,7 @@ class TfrmTask : public TEditDialog {
   explicit TfrmTask(TComponent* AOwner);
   TlwSkinPanel* panNotes = nullptr;
   TlwSkinMemo* memNotes = nullptr;
+  TlwSkinScrollBar* sbNotes = nullptr;
   TlwSkinCheckRadioBox* chkDone = nullptr;
   TlwSkinDateEdit* edtStartDate = nullptr;
   TlwSkinDateEdit* edtEndDate = nullptr;

@@ -394,6 +394,7 @@ class TlwSkinMemo : public TlwSkinEdit {
   void CreateParams(TCreateParams& Params) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void EnabledChanged() override;
+  void HandleCreated() override;
 
  private:
   TlwSkinScrollBar* FVBar = nullptr;

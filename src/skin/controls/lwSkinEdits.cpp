@@ -355,6 +355,15 @@ void TlwSkinMemo::SetVScrollBar(TlwSkinScrollBar* V) {
   SyncScrollBar();
 }
 
+void TlwSkinMemo::HandleCreated() {
+  TlwSkinEdit::HandleCreated();
+  if (!FVBar) return;
+  // The system memo reserved room for its own bar before we subclassed it: ask again.
+  SetWindowPos(FHandle, nullptr, 0, 0, 0, 0,
+               SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SyncScrollBar();
+}
+
 void TlwSkinMemo::Notification(TComponent* AComponent, TOperation Operation) {
   TlwSkinEdit::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FVBar) FVBar = nullptr;

@@ -17,10 +17,13 @@ struct MemoBar : TControlForm<false> {
     bar->SetParent(panel);
     bar->SetBounds(404, 0, 19, 121);
     bar->SetAlign(alRight);
+    // The bar is attached before the memo's window exists, and the window is made at its
+    // final size, as a form's creation does: no later resize recomputes its frame.
     memo = new TlwSkinMemo(form);
+    memo->SetVScrollBar(bar);
+    memo->SetBounds(0, 0, 404, 121);
     memo->SetParent(panel);
     memo->SetAlign(alClient);
-    memo->SetVScrollBar(bar);
   }
   static std::string NumberedLines(int N) {
     std::string t;
