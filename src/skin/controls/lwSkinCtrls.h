@@ -291,6 +291,7 @@ class TlwSkinSplitter : public TlwGraphicSkinControl {
 #include "skin/controls/lwCalendar.h"
 #include "skin/controls/lwMessages.h"
 #include "skin/controls/lwSkinBoxCtrls.h"
+#include "skin/controls/lwSkinListBox.h"
 #include "skin/controls/lwSkinPopupMenu.h"
 #include "skin/controls/lwSkinScrollBar.h"
 #include "skin/controls/lwSkinShellCtrls.h"
