@@ -410,8 +410,11 @@ void TlwSkinMemo::WndProc(TMessage& M) {
   switch (M.Msg) {
     case WM_NCCALCSIZE: lwHideNativeBars(FHandle, M); break;
     case CN_COMMAND: case WM_SIZE: case WM_WINDOWPOSCHANGED: case WM_KEYDOWN: case WM_KEYUP: case WM_CHAR:
-    case WM_MOUSEWHEEL: case WM_VSCROLL: case WM_LBUTTONUP: case WM_MOUSEMOVE: case WM_SETFONT:
+    case WM_MOUSEWHEEL: case WM_VSCROLL: case WM_LBUTTONUP: case WM_SETFONT:
       SyncScrollBar();
+      break;
+    case WM_MOUSEMOVE:  // selecting with the mouse past the edge scrolls the text
+      if (M.WParam & MK_LBUTTON) SyncScrollBar();
       break;
     default: break;
   }

@@ -49,9 +49,11 @@ void TlwListBoxInner::WndProc(TMessage& M) {
       }
       FBox->SyncScrollBars();
       break;
-    case WM_KEYDOWN: case WM_VSCROLL: case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_MOUSEMOVE:
-    case WM_ERASEBKGND: case WM_SIZE:
+    case WM_KEYDOWN: case WM_VSCROLL: case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_ERASEBKGND: case WM_SIZE:
       FBox->SyncScrollBars();
+      break;
+    case WM_MOUSEMOVE:  // dragging a selection past the edge scrolls the rows
+      if (M.WParam & MK_LBUTTON) FBox->SyncScrollBars();
       break;
     default: break;
   }
