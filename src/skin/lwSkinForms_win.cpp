@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "skin/lwEffects_win.h"
 #include "skin/lwSkinBitmap_win.h"
 #include "ui/WinHandles.h"
 
@@ -87,4 +88,14 @@ void lwBindFormToSkin(TForm& Form) {
   });
   TlwSkinData* SD = lwFormSkinData(&Form);
   if (SD && !SD->IsEmpty()) lwSkinWalk(Form, SD, true);
+}
+
+void lwDrawSkinLayout(HDC DC, TlwSkinData& SD, const TlwPixelBuffer& Picture, const TlwLayout& Layout, int X,
+                      int Y) {
+  HBITMAP Bitmap = lwSkinBitmap(SD, Picture);
+  if (!DC || !Bitmap) return;
+  UniqueDC Source(CreateCompatibleDC(DC));
+  if (!Source) return;
+  SelectGuard Sel(Source.Get(), Bitmap);
+  lwDrawLayout(DC, X, Y, Source.Get(), Picture.Width, Picture.Height, Layout);
 }

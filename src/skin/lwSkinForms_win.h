@@ -7,6 +7,7 @@
 
 #include <cstddef>
 
+#include "skin/lwEffects.h"
 #include "skin/lwSkinData.h"
 #include "ui/Forms.h"
 
@@ -40,6 +41,10 @@ TlwSkinData* lwControlSkinData(const TControl* Control);
 // painting never copies a picture. Null for an empty picture. Borrowed: do not delete, do not
 // keep across a skin change.
 HBITMAP lwSkinBitmap(TlwSkinData& SD, const TlwPixelBuffer& Picture);
+// Draws a layout of one of SD's pictures on DC with its top-left corner at (X, Y), from the
+// picture's device bitmap kept by SD.
+void lwDrawSkinLayout(HDC DC, TlwSkinData& SD, const TlwPixelBuffer& Picture, const TlwLayout& Layout, int X = 0,
+                      int Y = 0);
 // How many device bitmaps SD holds for its current load.
 size_t lwSkinBitmapCount(const TlwSkinData& SD);
 

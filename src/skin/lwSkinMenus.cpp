@@ -69,16 +69,6 @@ void SplitCaption(const std::string& Full, std::string& Text, std::string& Short
   }
 }
 
-void DrawPictureLayout(HDC DC, TlwSkinData& SD, const TlwPixelBuffer& Picture, const TlwLayout& Layout,
-                       int X = 0, int Y = 0) {
-  HBITMAP Bitmap = lwSkinBitmap(SD, Picture);
-  if (!DC || !Bitmap) return;
-  UniqueDC Source(CreateCompatibleDC(DC));
-  if (!Source) return;
-  SelectGuard Sel(Source.Get(), Bitmap);
-  lwDrawLayout(DC, X, Y, Source.Get(), Picture.Width, Picture.Height, Layout);
-}
-
 char Upper(char C) {
   char s[2] = {C, 0};
   CharUpperA(s);
@@ -559,7 +549,7 @@ void TlwSkinMenu::PaintItem(TLevel& L, TCanvas& C, int Index) {
                               ? lwThreePartH(src, IE->DividerLeftOffset, IE->DividerRightOffset, r.Width())
                               : lwThreePartH(src, IE->ItemLeftOffset, IE->ItemRightOffset, r.Width());
     if (!lay.Empty() && src.Right <= P->Width && src.Bottom <= P->Height && src.Left >= 0 && src.Top >= 0) {
-      DrawPictureLayout(C.Handle(), *FSD, *P, lay, r.Left, r.Top + (r.Height() - lay.Height) / 2);
+      lwDrawSkinLayout(C.Handle(), *FSD, *P, lay, r.Left, r.Top + (r.Height() - lay.Height) / 2);
       skinned = true;
       if (!IE->TextRect.IsEmpty()) {
         text = Rect(r.Left + IE->TextRect.Left, r.Top + IE->TextRect.Top,
@@ -631,7 +621,7 @@ void TlwSkinMenu::Paint(TLevel& L, HDC DC) {
       S.Top = PW.TopStretch, S.Bottom = PW.BottomStretch, S.Left = PW.LeftStretch, S.Right = PW.RightStretch;
       const TlwLayout lay = lwNinePart(L.Geo, P->Width, P->Height, L.W, L.H, S, true);
       if (!lay.Empty()) {
-        DrawPictureLayout(C.Handle(), *FSD, *P, lay);
+        lwDrawSkinLayout(C.Handle(), *FSD, *P, lay);
         framed = true;
       }
     }

@@ -2,16 +2,6 @@
 
 #include "skin/lwEffects_win.h"
 
-void lwDrawSkinLayout(HDC DC, TlwSkinData& SD, const TlwPixelBuffer& Picture,
-                      const TlwLayout& Layout, int X, int Y) {
-  HBITMAP Bitmap = lwSkinBitmap(SD, Picture);
-  if (!DC || !Bitmap) return;
-  UniqueDC Source(CreateCompatibleDC(DC));
-  if (!Source) return;
-  SelectGuard Sel(Source.Get(), Bitmap);
-  lwDrawLayout(DC, X, Y, Source.Get(), Picture.Width, Picture.Height, Layout);
-}
-
 int lwTextCharSet(const TlwSkinData* SD, TFont& DefaultFont) {
   if (SD && SD->ResourceStrData()) return SD->ResourceStrData()->CharSet;
   return DefaultFont.CharSet();

@@ -232,10 +232,6 @@ class TlwSkinCustomized : public Base {
   bool FFitted = false;
 };
 
-// Draws a layout of one of SD's pictures on DC with its top-left corner at (X, Y), from the
-// picture's device bitmap kept by SD.
-void lwDrawSkinLayout(HDC DC, TlwSkinData& SD, const TlwPixelBuffer& Picture,
-                      const TlwLayout& Layout, int X = 0, int Y = 0);
 
 template <class Base>
 bool TlwSkinCustomized<Base>::DrawSkinPictureOn(HDC DC, const TRect& Source) {

@@ -50,7 +50,7 @@ struct TButtonProbe : TProbe<TlwSkinButton> {
 };
 using TCheckProbe = TProbe<TlwSkinCheckRadioBox>;
 
-struct Buttons : TControlForm<true> {
+struct Buttons : TSkinnedControlForm {
   void Press(TWinControl* C, int X, int Y) {
     SendMessageA(C->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(X, Y));
   }

@@ -8,7 +8,7 @@
 
 namespace {
 
-struct Fixture : TControlForm<false> {};
+struct Fixture : TControlForm {};
 
 using SkinControls = Fixture;
 

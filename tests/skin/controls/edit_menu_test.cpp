@@ -7,7 +7,7 @@
 
 namespace {
 
-using EditMenu = TControlForm<true>;
+using EditMenu = TSkinnedControlForm;
 
 void SetClipboardText(HWND Owner, const char* Text) {
   ASSERT_TRUE(OpenClipboard(Owner));

@@ -6,7 +6,7 @@
 
 namespace {
 
-struct ListBoxes : TControlForm<false> {
+struct ListBoxes : TControlForm {
   TlwSkinListBox* List(int Items, int Rows) {
     auto* l = Make<TlwSkinListBox>(10, 10, 150, 100);
     for (int i = 0; i < Items; ++i) l->Items().Add("Item " + std::to_string(i));

@@ -5,9 +5,9 @@
 
 namespace {
 
-struct MemoBar : TControlForm<false> {
+struct MemoBar : TControlForm {
   void SetUp() override {
-    TControlForm<false>::SetUp();
+    TControlForm::SetUp();
     panel = new TlwSkinPanel(form);
     panel->SetParent(form);
     panel->SetBounds(10, 10, 423, 121);

@@ -57,7 +57,7 @@ struct TGraphicProbe : Base {
   }
 };
 
-struct Passive : TControlForm<true> {};
+struct Passive : TSkinnedControlForm {};
 
 TEST_F(Passive, GaugePercentRoundsHalvesToEvenAndStaysExactAtTheRangesExtremes) {
   auto* g = Make<TlwSkinGauge>();

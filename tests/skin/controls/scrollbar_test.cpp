@@ -2,6 +2,8 @@
 // Timer ticks are sent by the test, so the repeat steps do not depend on the clock.
 #include <gtest/gtest.h>
 
+#include "ControlForm.h"
+
 #include <cstdlib>
 
 #include "skin/controls/lwSkinCtrls.h"
@@ -9,18 +11,7 @@
 
 namespace {
 
-struct ScrollFixture : ::testing::Test {
-  void SetUp() override {
-    Application->Initialize();
-    form = new TForm(Application);
-    form->SetClientWidth(400);
-    form->SetClientHeight(300);
-    form->Show();
-  }
-  void TearDown() override {
-    form->Free();
-    TestHooks::Reset();
-  }
+struct ScrollFixture : TControlForm {
   TlwSkinScrollBar* Bar(TScrollBarKind Kind, int W, int H) {
     auto* b = new TlwSkinScrollBar(form);
     b->SetParent(form);
@@ -38,7 +29,6 @@ struct ScrollFixture : ::testing::Test {
     SendMessageA(C->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(X & 0xFFFF, Y & 0xFFFF));
   }
   static void Tick(TWinControl* C) { SendMessageA(C->Handle(), WM_TIMER, 1, 0); }
-  TForm* form = nullptr;
 };
 
 using ScrollBars = ScrollFixture;

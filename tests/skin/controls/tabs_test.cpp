@@ -3,6 +3,8 @@
 // the page background from the skin.
 #include <gtest/gtest.h>
 
+#include "ControlForm.h"
+
 #include <cstdlib>
 
 #include "skin/controls/lwSkinCtrls.h"
@@ -37,13 +39,9 @@ struct TProbe : Base {
   }
 };
 
-struct Pages : ::testing::Test {
+struct Pages : TControlForm {
   void SetUp() override {
-    Application->Initialize();
-    form = new TForm(Application);
-    form->SetClientWidth(400);
-    form->SetClientHeight(300);
-    form->Show();
+    TControlForm::SetUp();
     pc = new TProbe<TlwSkinPageControl>(form);
     pc->SetParent(form);
     pc->SetBounds(10, 10, 300, 200);
@@ -55,17 +53,12 @@ struct Pages : ::testing::Test {
       sheets.push_back(p);
     }
   }
-  void TearDown() override {
-    form->Free();
-    TestHooks::Reset();
-  }
   TlwSkinData* LoadBuiltin() {
     auto* skin = new TlwSkinData(form);
     const char* dir = std::getenv("ZINT_BINARY_DIR");
     skin->ApplyPackedSkinFile(std::string(dir ? dir : ".") + "/skins/builtin.dat");
     return skin;
   }
-  TForm* form = nullptr;
   TProbe<TlwSkinPageControl>* pc = nullptr;
   std::vector<TProbe<TlwSkinTabSheet>*> sheets;
 };
