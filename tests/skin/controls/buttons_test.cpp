@@ -3,6 +3,8 @@
 // form routes to them (Enter, Escape, Alt and an accelerator).
 #include <gtest/gtest.h>
 
+#include "ControlPicture.h"
+
 #include "ControlForm.h"
 
 #include "FixtureSkin.h"
@@ -11,36 +13,12 @@
 
 namespace {
 
-// Paints a windowed control into a bitmap of its size and reads pixels back (0xRRGGBB).
-struct TPicture {
-  int W = 0, H = 0;
-  std::vector<uint32_t> Px;
-  uint32_t At(int X, int Y) const { return Px[size_t(Y) * W + X] & 0xFFFFFF; }
-  int Count(uint32_t C) const {
-    int n = 0;
-    for (uint32_t p : Px) n += (p & 0xFFFFFF) == C;
-    return n;
-  }
-};
 
-uint32_t Rgb(TColor C) {
-  const COLORREF c = ColorToRGB(C);
-  return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-}
 
 template <class Base>
-struct TProbe : Base {
-  using Base::Base;
+struct TProbe : TPaintProbe<Base> {
+  using TPaintProbe<Base>::TPaintProbe;
   using Base::FMouseInside;
-  TPicture Picture() {
-    TBitmap B(this->Width(), this->Height());
-    this->PaintWindow(B.Canvas().Handle());
-    GdiFlush();
-    TPicture P;
-    P.W = B.Width(), P.H = B.Height();
-    for (int y = 0; y < P.H; ++y) P.Px.insert(P.Px.end(), B.ScanLine(y), B.ScanLine(y) + P.W);
-    return P;
-  }
 };
 struct TButtonProbe : TProbe<TlwSkinButton> {
   using TProbe<TlwSkinButton>::TProbe;
@@ -154,7 +132,7 @@ TEST_F(Buttons, SkinnedButtonDrawsThePictureAndFontColourOfEveryState) {
   };
   for (const Step& s : steps) {
     s.Set();
-    TPicture P = b->Picture();
+    TPixels P = b->Picture();
     EXPECT_EQ(P.At(0, 0), fixture::Edge) << s.What;
     EXPECT_EQ(P.At(8, 6), s.Fill) << s.What;
     EXPECT_GT(P.Count(s.Font), 10) << s.What << ": caption in the state's colour";
@@ -172,11 +150,11 @@ TEST_F(Buttons, BuiltInLookOfEveryState) {
   const uint32_t Navy = 0x000080, Hot = 0xB6BDD2, DownFill = 0x8592B5;
   EXPECT_NE(b->Picture().At(0, 0), Navy);
   b->FMouseInside = true;
-  TPicture hot = b->Picture();
+  TPixels hot = b->Picture();
   EXPECT_EQ(hot.At(0, 0), Navy);
   EXPECT_EQ(hot.At(5, 5), Hot);
   b->SetDown(true);
-  TPicture down = b->Picture();
+  TPixels down = b->Picture();
   EXPECT_EQ(down.At(5, 5), DownFill);
   // The glyph's pressed cell (3 of 3) is drawn, moved by one pixel.
   b->Glyph().SetSize(30, 10);
@@ -187,7 +165,7 @@ TEST_F(Buttons, BuiltInLookOfEveryState) {
   for (int cell = 0; cell < 3; ++cell)  // the transparent colour: each cell's bottom-left
     b->Glyph().Canvas().SetPixel(cell * 10, 9, clFuchsia);
   b->SetNumGlyphs(3);
-  TPicture g = b->Picture();
+  TPixels g = b->Picture();
   EXPECT_GT(g.Count(0x00FF00), 50);
   EXPECT_EQ(g.Count(0xFF0000), 0);
   EXPECT_EQ(g.At(40 - 5 + 1, 12 - 5 + 1), 0x00FF00);  // centred, moved by (1, 1)
@@ -359,20 +337,20 @@ TEST_F(Buttons, CheckBoxDrawsTheEntrysImagesFlatAndTheWholePictureOtherwise) {
   c->SetCaption("Done");
   c->ApplySkin();
   EXPECT_EQ(c->Width(), 120);  // flat: its own size
-  TPicture off = c->Picture();
+  TPixels off = c->Picture();
   EXPECT_EQ(off.At(3 + 5, 9 + 5), fixture::CheckOff);  // 12 x 12 at x 3, centred
   EXPECT_EQ(off.At(3 + 5, 2), Rgb(clBtnFace));  // the form under it, not the picture
   c->SetChecked(true);
   EXPECT_EQ(c->Picture().At(8, 14), fixture::CheckOn);
   // Not flat: the entry's picture, the image centred in its area at the right.
   c->SetFlat(false);
-  TPicture whole = c->Picture();
+  TPixels whole = c->Picture();
   EXPECT_EQ(whole.At(6, 6), fixture::Normal);
   EXPECT_EQ(whole.At(120 - 64 + 52, 15), fixture::CheckOn);
   // Without an entry: a 14 x 14 box at (3, height/2 - 7) and the mark inside.
   c->SkinDataName = "none";
   c->ApplySkin();
-  TPicture plain = c->Picture();
+  TPixels plain = c->Picture();
   EXPECT_EQ(plain.At(3, 8), Rgb(clBtnShadow));  // the frame of the box
   EXPECT_EQ(plain.At(7, 16), 0u);               // the mark's left end, (7, height/2 + 1)
   EXPECT_EQ(plain.At(10, 10), Rgb(clWindow));

@@ -2,6 +2,8 @@
 // what the skin entries change in their looks.
 #include <gtest/gtest.h>
 
+#include "ControlPicture.h"
+
 #include "ControlForm.h"
 
 #include <climits>
@@ -12,39 +14,11 @@
 
 namespace {
 
-uint32_t Rgb(TColor C) {
-  const COLORREF c = ColorToRGB(C);
-  return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-}
 
-struct TPixels {
-  int W = 0, H = 0;
-  std::vector<uint32_t> Px;
-  uint32_t At(int X, int Y) const { return Px[size_t(Y) * W + X] & 0xFFFFFF; }
-  int Count(uint32_t C) const {
-    int n = 0;
-    for (uint32_t p : Px) n += (p & 0xFFFFFF) == C;
-    return n;
-  }
-};
 
-TPixels Read(TBitmap& B) {
-  GdiFlush();
-  TPixels P;
-  P.W = B.Width(), P.H = B.Height();
-  for (int y = 0; y < P.H; ++y) P.Px.insert(P.Px.end(), B.ScanLine(y), B.ScanLine(y) + P.W);
-  return P;
-}
 
 template <class Base>
-struct TWinProbe : Base {
-  using Base::Base;
-  TPixels Picture() {
-    TBitmap B(this->Width(), this->Height());
-    this->PaintWindow(B.Canvas().Handle());
-    return Read(B);
-  }
-};
+using TWinProbe = TPaintProbe<Base>;
 template <class Base>
 struct TGraphicProbe : Base {
   using Base::Base;
@@ -53,7 +27,7 @@ struct TGraphicProbe : Base {
     B.Canvas().Brush().SetColor(Under);
     B.Canvas().FillRect(Rect(0, 0, this->Width(), this->Height()));
     this->PaintTo(B.Canvas().Handle());
-    return Read(B);
+    return ReadPicture(B);
   }
 };
 

@@ -3,6 +3,8 @@
 // the page background from the skin.
 #include <gtest/gtest.h>
 
+#include "ControlPicture.h"
+
 #include "ControlForm.h"
 
 #include <cstdlib>
@@ -13,11 +15,6 @@
 
 namespace {
 
-struct TPicture {
-  int W = 0, H = 0;
-  std::vector<uint32_t> Px;
-  uint32_t At(int X, int Y) const { return Px[size_t(Y) * W + X] & 0xFFFFFF; }
-};
 
 int Distance(uint32_t A, uint32_t B) {
   int d = 0;
@@ -26,18 +23,7 @@ int Distance(uint32_t A, uint32_t B) {
 }
 
 template <class Base>
-struct TProbe : Base {
-  using Base::Base;
-  TPicture Picture() {
-    TBitmap B(this->Width(), this->Height());
-    this->PaintWindow(B.Canvas().Handle());
-    GdiFlush();
-    TPicture P;
-    P.W = B.Width(), P.H = B.Height();
-    for (int y = 0; y < P.H; ++y) P.Px.insert(P.Px.end(), B.ScanLine(y), B.ScanLine(y) + P.W);
-    return P;
-  }
-};
+using TProbe = TPaintProbe<Base>;
 
 struct Pages : TControlForm {
   void SetUp() override {
@@ -116,7 +102,7 @@ TEST_F(Pages, BottomTabsShowTheSkinPicturesUpsideDownOverTheSkinBackground) {
   ASSERT_NE(E, nullptr);
   const TlwPixelBuffer& P = *pc->TabPicture();
   pc->SetTabHeight(E->TabRect.Height() - 1);  // tab rectangles then have the picture's height
-  const TPicture shot = pc->Picture();
+  const TPixels shot = pc->Picture();
   struct {
     int Tab;
     TRect Src;
@@ -136,7 +122,7 @@ TEST_F(Pages, BottomTabsShowTheSkinPicturesUpsideDownOverTheSkinBackground) {
     }
   }
   // The page shows the skin's client part, not button face.
-  const TPicture page = sheets[0]->Picture();
+  const TPixels page = sheets[0]->Picture();
   const uint32_t client = P.Pixel(E->SkinRect.Left + E->ClRect.Left, E->SkinRect.Top + E->ClRect.Top) & 0xFFFFFF;
   EXPECT_LE(Distance(page.At(0, 0), client), 8);
   EXPECT_LE(Distance(page.At(page.W / 2, page.H / 2), client), 40);
@@ -152,7 +138,7 @@ TEST_F(Pages, ASkinWithoutDrawableTabsFallsBackToTheBuiltInLook) {
   pc->SetSkinData(skin);
   EXPECT_EQ(pc->TabEntry(), nullptr);
   EXPECT_EQ(pc->TabRect(0).Height(), 20 + 1);
-  const TPicture shot = pc->Picture();
+  const TPixels shot = pc->Picture();
   const TRect sel = pc->TabRect(0);
   EXPECT_EQ(shot.At(sel.Left, sel.Top + 3), 0x000080u);  // the navy frame of the selected tab
 }
