@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "ShownMainWindow.h"
 #include "app/FMain.h"
 #include "skin/controls/Screenshot.h"
 #include "skin/lwLumenweaveForm.h"
@@ -17,16 +18,6 @@
 
 namespace {
 
-void WaitActive(HWND Wnd) {
-  SetForegroundWindow(Wnd);
-  const DWORD Start = GetTickCount();
-  while (GetActiveWindow() != Wnd && GetTickCount() - Start < 20000) {
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    Application->ProcessMessages();
-  }
-  Application->ProcessMessages();
-}
-
 RECT InShot(const TShot& Shot, HWND Wnd) {
   RECT R;
   GetWindowRect(Wnd, &R);
@@ -34,26 +25,14 @@ RECT InShot(const TShot& Shot, HWND Wnd) {
   return R;
 }
 
-class FrameHint : public ::testing::Test {
+class FrameHint : public TShownMainWindow {
  protected:
   void SetUp() override {
-    Application->Initialize();
-    lwInstallSkinMessageSink();
-    for (const char* n : {"categories.dat", "projects.dat", "Hours.dat"}) DeleteFileA((ExeFolder() + n).c_str());
-    form = new TfrmMain(Application);
-    Application->SetMainForm(form);
-    form->Show();
-    WaitActive(form->Handle());
+    TShownMainWindow::SetUp();
     hint = new TlwSkinHint(form);
     hint->SetSkinData(form->lwSkinData1);
     hint->SetActive(true);
   }
-  void TearDown() override {
-    delete form;
-    form = nullptr;
-  }
-  TlwLumenweaveForm& F() { return *form->lwLumenweaveForm1; }
-  TfrmMain* form = nullptr;
   TlwSkinHint* hint = nullptr;
 };
 

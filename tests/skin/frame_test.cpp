@@ -3,6 +3,8 @@
 // buttons, the size limits, re-skinning, and pictures of every framed window checked for what
 // they show.
 #include <gtest/gtest.h>
+
+#include "ShownMainWindow.h"
 #include <windows.h>
 #include <windowsx.h>
 
@@ -54,16 +56,6 @@ LPARAM ScreenPoint(HWND Wnd, int X, int Y) {
   return MAKELPARAM(W.left + X, W.top + Y);
 }
 
-void WaitActive(HWND Wnd) {
-  SetForegroundWindow(Wnd);
-  const DWORD Start = GetTickCount();
-  while (GetActiveWindow() != Wnd && GetTickCount() - Start < 20000) {
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    Application->ProcessMessages();
-  }
-  Application->ProcessMessages();
-}
-
 TRect Centre(const TRect& R, int Size = 2) {
   const int X = (R.Left + R.Right) / 2, Y = (R.Top + R.Bottom) / 2;
   return Rect(X - Size, Y - Size, X + Size, Y + Size);
@@ -97,25 +89,9 @@ std::vector<uint8_t> DarkSkin() {
   return skintest::Archive(S);
 }
 
-class Frame : public ::testing::Test {
+class Frame : public TShownMainWindow {
  protected:
-  void SetUp() override {
-    Application->Initialize();
-    lwInstallSkinMessageSink();
-    for (const char* n : {"categories.dat", "projects.dat", "Hours.dat"}) DeleteFileA((ExeFolder() + n).c_str());
-    form = new TfrmMain(Application);
-    // As in the program: the main window's skin is every window's, the message box's too.
-    Application->SetMainForm(form);
-    form->Show();
-    WaitActive(form->Handle());
-  }
-  void TearDown() override {
-    delete form;
-    form = nullptr;
-  }
-  TlwLumenweaveForm& F() { return *form->lwLumenweaveForm1; }
   HWND Wnd() { return form->Handle(); }
-  TfrmMain* form = nullptr;
 };
 
 TEST_F(Frame, MainWindowClientSitsAtTheSkinsOffsetAndKeepsItsSize) {
