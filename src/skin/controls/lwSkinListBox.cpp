@@ -34,7 +34,7 @@ void TlwListBoxInner::WndProc(TMessage& M) {
     return;
   }
   if (M.Msg == CN_COMMAND) {
-    if (HIWORD(M.WParam) == LBN_SELCHANGE && FBox->OnListBoxClick) FBox->OnListBoxClick(FBox);
+    if (HIWORD(M.WParam) == LBN_SELCHANGE && FBox->OnListBoxClick) FBox->OnListBoxClick(this);
     FBox->SyncScrollBars();
     return;
   }
@@ -70,6 +70,20 @@ TlwSkinListBox::TlwSkinListBox(TComponent* AOwner) : TlwSkinCustomControl(AOwner
   FFont.SetColor(clWindowText);
   FList = new TlwListBoxInner(this, this);
   FList->SetParent(this);
+  // The inner list's input reaches the list box's users as the OnListBox events.
+  FList->OnDblClick = [this](TObject* S) { if (OnListBoxDblClick) OnListBoxDblClick(S); };
+  FList->OnMouseDown = [this](TObject* S, TMouseButton B, TShiftState Sh, int X, int Y) {
+    if (OnListBoxMouseDown) OnListBoxMouseDown(S, B, Sh, X, Y);
+  };
+  FList->OnMouseUp = [this](TObject* S, TMouseButton B, TShiftState Sh, int X, int Y) {
+    if (OnListBoxMouseUp) OnListBoxMouseUp(S, B, Sh, X, Y);
+  };
+  FList->OnMouseMove = [this](TObject* S, TShiftState Sh, int X, int Y) {
+    if (OnListBoxMouseMove) OnListBoxMouseMove(S, Sh, X, Y);
+  };
+  FList->OnKeyDown = [this](TObject* S, WORD& K, TShiftState Sh) { if (OnListBoxKeyDown) OnListBoxKeyDown(S, K, Sh); };
+  FList->OnKeyUp = [this](TObject* S, WORD& K, TShiftState Sh) { if (OnListBoxKeyUp) OnListBoxKeyUp(S, K, Sh); };
+  FList->OnKeyPress = [this](TObject* S, char& K) { if (OnListBoxKeyPress) OnListBoxKeyPress(S, K); };
   FItems.OnChange = [this] { FillList(); };
   LayOut();
 }

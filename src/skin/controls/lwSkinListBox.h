@@ -43,7 +43,12 @@ class TlwSkinListBox : public TlwSkinCustomControl {
   TlwSkinScrollBar* VScrollBar() const { return FVBar; }
   // Creates, fills or removes the bar from the inner list's own scroll state.
   void SyncScrollBars();
-  TNotifyEvent OnListBoxClick;
+  // The inner list's own events, passed on unchanged (Sender is the inner list).
+  TNotifyEvent OnListBoxClick, OnListBoxDblClick;
+  TMouseEvent OnListBoxMouseDown, OnListBoxMouseUp;
+  TMouseMoveEvent OnListBoxMouseMove;
+  TKeyEvent OnListBoxKeyDown, OnListBoxKeyUp;
+  TKeyPressEvent OnListBoxKeyPress;
 
  protected:
   void DrawDefaultImage() override;
