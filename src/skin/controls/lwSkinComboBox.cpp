@@ -67,7 +67,9 @@ TlwPopupListBox::TlwPopupListBox(TComponent* AOwner) : TlwSkinListBox(AOwner) { 
 void TlwPopupListBox::CreateParams(TCreateParams& P) {
   TlwSkinListBox::CreateParams(P);
   P.Style = WS_POPUP | WS_CLIPCHILDREN | (FEnabled ? 0 : WS_DISABLED);
-  P.ExStyle |= WS_EX_TOOLWINDOW;
+  // Above every other window, as the platform's own drop-downs are: an owned popup is not
+  // always raised over its owner where the window system does the stacking (Wine).
+  P.ExStyle |= WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
   // Saving the bits under it lets the list close without the windows below repainting.
   P.ClassStyle = CS_DBLCLKS | CS_SAVEBITS;
   if (PlatformVersion() == std::pair<int, int>{5, 1}) P.ClassStyle |= CS_DROPSHADOW;
@@ -109,7 +111,7 @@ void TlwPopupListBox::ShowAt(TPoint At) {
   HandleNeeded();
   ApplyTranslucency();
   FVisible = true;
-  SetWindowPos(FHandle, HWND_TOP, At.X, At.Y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  SetWindowPos(FHandle, HWND_TOPMOST, At.X, At.Y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   auto* Combo = dynamic_cast<TlwSkinComboBox*>(Owner());
   if (Combo && Combo->AlphaBlend && Combo->AlphaBlendAnimation &&
       (GetWindowLongA(FHandle, GWL_EXSTYLE) & WS_EX_LAYERED)) {
