@@ -28,20 +28,7 @@ HINSTANCE ZintInstance() { return GetModuleHandleA(nullptr); }
 
 LRESULT CALLBACK ZintWndProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L);
 
-const char* ZintWindowClass() {
-  static const char* name = [] {
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = ZintWndProc;
-    wc.hInstance = ZintInstance();
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.lpszClassName = "ZintWindow";
-    RegisterClassExA(&wc);
-    return "ZintWindow";
-  }();
-  return name;
-}
+const char* ZintWindowClass() { return ZintWindowClass(CS_DBLCLKS); }
 
 const char* ZintWindowClass(UINT ClassStyle) {
   static std::mutex lock;
@@ -49,8 +36,8 @@ const char* ZintWindowClass(UINT ClassStyle) {
   std::lock_guard<std::mutex> guard(lock);
   auto it = names.find(ClassStyle);
   if (it != names.end()) return it->second.c_str();
-  char name[32];
-  wsprintfA(name, "ZintWindow%X", ClassStyle);
+  char name[32] = "ZintWindow";
+  if (ClassStyle != CS_DBLCLKS) wsprintfA(name, "ZintWindow%X", ClassStyle);
   WNDCLASSEXA wc{};
   wc.cbSize = sizeof wc;
   wc.style = ClassStyle;
@@ -122,9 +109,7 @@ void TWinControl::CreateHandle() {
   TCreateParams p;
   CreateParams(p);
   bool native = !p.WinClassName.empty();
-  const char* cls = native ? p.WinClassName.c_str()
-                   : p.ClassStyle == CS_DBLCLKS ? ZintWindowClass()
-                                                : ZintWindowClass(p.ClassStyle);
+  const char* cls = native ? p.WinClassName.c_str() : ZintWindowClass(p.ClassStyle);
   HMENU id = (p.Style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<UINT_PTR>(gNextId++)) : nullptr;
   if (!native) tCreating = this;
   HWND h = CreateWindowExA(p.ExStyle, cls, p.Caption.c_str(), p.Style, p.X, p.Y, p.Width, p.Height,

@@ -159,7 +159,7 @@ void TlwComboInnerEdit::WndProc(TMessage& M) {
   switch (M.Msg) {
     case WM_GETDLGCODE:
       TlwSkinEdit::WndProc(M);
-      M.Result |= DLGC_WANTARROWS | (C.FDroppedDown ? DLGC_WANTALLKEYS : 0);
+      M.Result |= DLGC_WANTARROWS | (C.WantsDialogKey(M.WParam) ? DLGC_WANTALLKEYS : 0);
       return;
     case WM_KEYDOWN: case WM_SYSKEYDOWN: {
       TShiftState Shift = KeyboardShiftState();
@@ -502,6 +502,12 @@ bool TlwSkinComboBox::ComboKey(WORD Key, TShiftState Shift) {
   }
 }
 
+bool TlwSkinComboBox::WantsDialogKey(WPARAM Key) const {
+  // Enter and Escape close an open list instead of pressing the form's default or cancel
+  // button; Tab still moves on (and the focus leaving closes the list).
+  return FDroppedDown && (Key == VK_RETURN || Key == VK_ESCAPE);
+}
+
 void TlwSkinComboBox::KeyDown(WORD& Key, TShiftState Shift) {
   TlwSkinCustomControl::KeyDown(Key, Shift);
   if (Key && ComboKey(Key, Shift)) Key = 0;
@@ -693,7 +699,7 @@ bool TlwSkinComboBox::ListInnerMessage(TMessage& M) {
 void TlwSkinComboBox::WndProc(TMessage& M) {
   switch (M.Msg) {
     case WM_GETDLGCODE:
-      M.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | (FDroppedDown ? DLGC_WANTALLKEYS : 0);
+      M.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | (WantsDialogKey(M.WParam) ? DLGC_WANTALLKEYS : 0);
       return;
     case WM_SYSKEYDOWN:
       // Alt with an arrow arrives as a system key; its Alt flag is in the message.

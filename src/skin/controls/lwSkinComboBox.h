@@ -161,6 +161,7 @@ class TlwSkinComboBox : public TlwSkinCustomControl {
   void Step(int Delta, bool Commit);
   // Handles the keys shared by the combo and its inner edit; true when taken.
   bool ComboKey(WORD Key, TShiftState Shift);
+  bool WantsDialogKey(WPARAM Key) const;
   void Wheel(int Delta);
   // Text change from inside: stores it, mirrors it into the edit, fires OnChange when it differs.
   void SetTextInternal(const std::string& V, bool SelectAll = false);

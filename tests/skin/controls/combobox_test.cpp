@@ -74,6 +74,8 @@ struct Combos : TControlForm {
 
 TEST_F(Combos, ThreeItemsOpenAThreeRowListBelowAndEscapeRestores) {
   TlwSkinComboBox* c = Numbered(3, 1);
+  c->SetDropDownCount(0);  // ignored
+  EXPECT_EQ(c->DropDownCount(), 8);
   AltKey(c->Handle(), VK_DOWN);
   ASSERT_TRUE(c->DroppedDown());
   EXPECT_EQ(DropDowns, 1);
@@ -122,6 +124,31 @@ TEST_F(Combos, ThreeItemsOpenAThreeRowListBelowAndEscapeRestores) {
   AltKey(c->Handle(), VK_UP);
   EXPECT_FALSE(c->DroppedDown());
   EXPECT_EQ(c->ItemIndex(), 0);
+}
+
+TEST_F(Combos, EnterGoesToTheOpenListBeforeTheDefaultButton) {
+  TlwSkinComboBox* c = Numbered(3, 0);
+  auto* ok = Make<TlwSkinButton>(200, 200, 75, 25);
+  ok->Default = true;
+  int okClicks = 0;
+  ok->OnClick = [&](TObject*) { ++okClicks; };
+  c->SetFocus();
+  // Through the loop's dialog-key handling, as a real key press goes.
+  auto enter = [&] {
+    MSG m{c->Handle(), WM_KEYDOWN, VK_RETURN, 0, 0, {0, 0}};
+    Application->ProcessMessage(m);
+  };
+  c->DropDown();
+  c->ListBox()->SetItemIndex(2);
+  enter();
+  EXPECT_FALSE(c->DroppedDown());
+  EXPECT_EQ(c->Text(), "Item 2");
+  EXPECT_EQ(okClicks, 0);
+  // Closed, Enter is the form's again; Tab is never kept by an open list.
+  enter();
+  EXPECT_EQ(okClicks, 1);
+  c->DropDown();
+  EXPECT_FALSE(SendMessageA(c->Handle(), WM_GETDLGCODE, VK_TAB, 0) & DLGC_WANTALLKEYS);
 }
 
 TEST_F(Combos, WithoutItemsNothingOpens) {
@@ -447,6 +474,30 @@ TEST_F(SkinnedCombos, PictureShowsTheSkinnedFaceAndList) {
     for (int x = face.left + b.Left; x < face.left + b.Right; ++x)
       if (plain.At(x, y) != hot.At(x, y)) ++changed;
   EXPECT_GT(changed, 20);
+}
+
+TEST_F(SkinnedCombos, WithoutTheSkinSizeTheFaceTakesAnyHeight) {
+  TlwSkinComboBox* c = Numbered(3, 0);
+  c->SetSkinData(skin);
+  c->SetUseSkinSize(false);
+  c->SetHeight(30);
+  Pump();
+  EXPECT_EQ(c->Height(), 30);
+  // Button and text area grow with the face: 8 pixels more than the skin's.
+  EXPECT_EQ(c->ButtonRect().Height(), 20 + 8);
+  EXPECT_EQ(c->TextArea().Height(), 16 + 8);
+  EXPECT_EQ(c->ButtonRect().Right, c->Width() - 1);
+  const TShot shot = CaptureWindow(form->Handle());
+  ASSERT_FALSE(shot.Empty());
+  EXPECT_FALSE(SaveShot(shot, "combobox-tall-skinned").empty());
+  const RECT face = shot.Of(c);
+  const TRect b = c->ButtonRect();
+  // The button is drawn from the resizable button entry, with its arrow in the middle.
+  const RECT br{face.left + b.Left, face.top + b.Top, face.left + b.Right, face.top + b.Bottom};
+  EXPECT_GT(shot.Ink(TShot::Inside(br, 4)), 3);
+  ExpectDrawn(shot, c, 20);
+  c->SetUseSkinSize(true);
+  EXPECT_EQ(c->Height(), 22);
 }
 
 }  // namespace
