@@ -300,6 +300,7 @@ void TlwSkinComboBox::SetTextInternal(const std::string& V, bool SelectAll) {
 }
 
 void TlwSkinComboBox::ItemsChanged() {
+  if (FDroppedDown && Items().Count() == 0) CloseUp(false);  // nothing left to pick
   if (FStyle != lwcbFixedStyle) return;
   const int I = ItemIndex();
   SetTextInternal(I >= 0 && I < Items().Count() ? Items()[I] : std::string());

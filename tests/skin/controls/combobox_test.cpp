@@ -91,6 +91,12 @@ TEST_F(Combos, ThreeItemsOpenAThreeRowListBelowAndEscapeRestores) {
   EXPECT_EQ(lr.left, cr.left);
   EXPECT_EQ(GetFocus(), c->Handle());
   EXPECT_EQ(GetActiveWindow(), form->Handle());
+  // A click on its rows never activates the popup; it saves the bits under it.
+  EXPECT_EQ(SendMessageA(list->ListBox()->Handle(), WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(form->Handle()),
+                         MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)),
+            MA_NOACTIVATE);
+  EXPECT_TRUE(GetClassLongA(list->Handle(), GCL_STYLE) & CS_SAVEBITS);
+  EXPECT_TRUE(GetWindowLongA(list->Handle(), GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
 
   // A row picked in the list, then Escape: the selection goes back.
   list->SetItemIndex(2);
@@ -161,6 +167,13 @@ TEST_F(Combos, WithoutItemsNothingOpens) {
   EXPECT_EQ(DropDowns, 0);
   EXPECT_FALSE(c->ListBox()->HandleAllocated() && IsWindowVisible(c->ListBox()->Handle()));
   EXPECT_EQ(c->Text(), "");
+  // Emptied while open: the list closes.
+  c->Items().Add("One");
+  c->DropDown();
+  ASSERT_TRUE(c->DroppedDown());
+  c->Items().Clear();
+  EXPECT_FALSE(c->DroppedDown());
+  EXPECT_FALSE(IsWindowVisible(c->ListBox()->Handle()));
 }
 
 TEST_F(Combos, KeysStepThroughTheItemsWithTheirEvents) {
