@@ -142,6 +142,11 @@ class TlwComboInnerEdit : public TlwSkinEdit {
     SkinDataName.clear();  // the combo draws the frame around it
   }
   void WndProc(TMessage& M) override;
+  // The combo sizes the edit, gives it its font and draws the frame around it.
+  void ApplySkin() override {
+    SkinIndex = -1;
+    Invalidate();
+  }
 
  protected:
   void CreateParams(TCreateParams& P) override {
@@ -157,6 +162,12 @@ class TlwComboInnerEdit : public TlwSkinEdit {
 void TlwComboInnerEdit::WndProc(TMessage& M) {
   TlwSkinComboBox& C = *FCombo;
   switch (M.Msg) {
+    case WM_NCCALCSIZE:  // no frame of its own: the whole window is text
+      M.Result = 0;
+      return;
+    case WM_NCPAINT:
+      M.Result = 0;
+      return;
     case WM_GETDLGCODE:
       TlwSkinEdit::WndProc(M);
       M.Result |= DLGC_WANTARROWS | (C.WantsDialogKey(M.WParam) ? DLGC_WANTALLKEYS : 0);
