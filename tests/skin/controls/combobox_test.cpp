@@ -428,11 +428,22 @@ TEST_F(Combos, PressesElsewhereAndFocusLossClose) {
 
 TEST_F(Combos, PictureShowsTheOpenListWithoutASkin) {
   TlwSkinComboBox* c = Numbered(12, 2);
+  // An edit-style combo beside it: its edit sits in the text area, frameless.
+  auto* typed = Make<TlwSkinComboBox>(200, 10, 150, 20);
+  typed->SetStyle(lwcbEditStyle);
+  typed->SetText("typed text");
   c->DropDown();
   Pump();
   const TShot shot = CaptureWindow(form->Handle());
   ASSERT_FALSE(shot.Empty());
   EXPECT_FALSE(SaveShot(shot, "combobox-open").empty());
+  const TRect ta = typed->TextArea();
+  EXPECT_EQ(typed->Edit()->Left(), ta.Left);
+  EXPECT_EQ(typed->Edit()->Width(), ta.Width());
+  const RECT te = shot.Of(typed->Edit());
+  EXPECT_GT(shot.Ink(te), 20);
+  EXPECT_EQ(shot.Dominant(te), 0xFFFFFFu & (GetRValue(GetSysColor(COLOR_WINDOW)) << 16 |
+                                             GetGValue(GetSysColor(COLOR_WINDOW)) << 8 | GetBValue(GetSysColor(COLOR_WINDOW))));
   // The face shows the item, the list its rows with the current one highlighted.
   const RECT face = shot.Of(c);
   EXPECT_GT(shot.Ink(RECT{face.left + 3, face.top + 3, face.right - 22, face.bottom - 3}), 10);
