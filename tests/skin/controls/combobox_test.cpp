@@ -459,6 +459,49 @@ TEST_F(Combos, PictureShowsTheOpenListWithoutASkin) {
   EXPECT_GT(shot.Count(RECT{face.left + b.Left, face.top + b.Top, face.left + b.Right, face.top + b.Bottom}, 0), 3);
 }
 
+TEST_F(Combos, FaceShowsTheItemsImageOrTheOwnerDrawing) {
+  TlwSkinComboBox* c = Numbered(3, 1);
+  auto* images = new TImageList(form);
+  for (TColor colour : {clRed, clLime}) {
+    TBitmap b(16, 16);
+    b.Canvas().Brush().SetColor(colour);
+    b.Canvas().FillRect(Rect(0, 0, 16, 16));
+    images->AddMasked(b, clFuchsia);
+  }
+  c->SetImages(images);
+  auto face = [&](uint32_t Colour) {
+    Pump();
+    const TShot shot = CaptureWindow(form->Handle());
+    EXPECT_FALSE(shot.Empty());
+    if (shot.Empty()) return -1;
+    const RECT f = shot.Of(c);
+    const TRect a = c->TextArea();
+    return shot.Count(RECT{f.left + a.Left, f.top + a.Top, f.left + a.Right, f.top + a.Bottom}, Colour, 8);
+  };
+  // ImageIndex -1: each item shows the image of its own index, none past the images.
+  EXPECT_GT(face(0x00FF00), 150);
+  EXPECT_EQ(face(0xFF0000), 0);
+  c->SetItemIndex(2);
+  EXPECT_EQ(face(0x00FF00), 0);
+  EXPECT_EQ(face(0xFF0000), 0);
+  c->SetImageIndex(0);
+  EXPECT_GT(face(0xFF0000), 150);
+  // An owner drawing replaces the image and text.
+  int drawn = -1;
+  c->OnComboBoxDrawItem = [&](TCanvas& Cnv, int Index, int, int, const TRect& R, UINT) {
+    drawn = Index;
+    Cnv.Brush().SetColor(RGBColor(10, 200, 30));
+    Cnv.FillRect(R);
+  };
+  c->Invalidate();
+  EXPECT_GT(face(0x0AC81E), 200);
+  EXPECT_EQ(face(0xFF0000), 0);
+  EXPECT_EQ(drawn, 2);
+  // The image list going away leaves the combo without one.
+  images->Free();
+  EXPECT_EQ(c->Images(), nullptr);
+}
+
 struct SkinnedCombos : Combos {
   void BeforeShow() override {
     skin = new TlwSkinData(form);
