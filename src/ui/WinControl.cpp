@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 #include <unordered_set>
 
@@ -27,19 +28,25 @@ HINSTANCE ZintInstance() { return GetModuleHandleA(nullptr); }
 
 LRESULT CALLBACK ZintWndProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L);
 
-const char* ZintWindowClass() {
-  static const char* name = [] {
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = ZintWndProc;
-    wc.hInstance = ZintInstance();
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.lpszClassName = "ZintWindow";
-    RegisterClassExA(&wc);
-    return "ZintWindow";
-  }();
-  return name;
+const char* ZintWindowClass() { return ZintWindowClass(CS_DBLCLKS); }
+
+const char* ZintWindowClass(UINT ClassStyle) {
+  static std::mutex lock;
+  static std::map<UINT, std::string> names;
+  std::lock_guard<std::mutex> guard(lock);
+  auto it = names.find(ClassStyle);
+  if (it != names.end()) return it->second.c_str();
+  char name[32] = "ZintWindow";
+  if (ClassStyle != CS_DBLCLKS) wsprintfA(name, "ZintWindow%X", ClassStyle);
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = ClassStyle;
+  wc.lpfnWndProc = ZintWndProc;
+  wc.hInstance = ZintInstance();
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.lpszClassName = name;
+  RegisterClassExA(&wc);
+  return names.emplace(ClassStyle, name).first->second.c_str();
 }
 
 LRESULT CALLBACK ZintWndProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
@@ -102,7 +109,7 @@ void TWinControl::CreateHandle() {
   TCreateParams p;
   CreateParams(p);
   bool native = !p.WinClassName.empty();
-  const char* cls = native ? p.WinClassName.c_str() : ZintWindowClass();
+  const char* cls = native ? p.WinClassName.c_str() : ZintWindowClass(p.ClassStyle);
   HMENU id = (p.Style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<UINT_PTR>(gNextId++)) : nullptr;
   if (!native) tCreating = this;
   HWND h = CreateWindowExA(p.ExStyle, cls, p.Caption.c_str(), p.Style, p.X, p.Y, p.Width, p.Height,
@@ -683,6 +690,10 @@ void TWinControl::WndProc(TMessage& M) {
     case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_LBUTTONUP:
     case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: case WM_RBUTTONUP:
     case WM_MBUTTONDOWN: case WM_MBUTTONUP:
+      if (M.Msg != WM_MOUSEMOVE && M.Msg != WM_MOUSELEAVE && M.Msg != WM_LBUTTONUP && M.Msg != WM_RBUTTONUP &&
+          M.Msg != WM_MBUTTONUP)
+        if (TForm* f = GetParentForm(); f && f->HandleAllocated())
+          SendMessageA(f->Handle(), CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(this));
       HandleMouse(M);
       if (FHandle) DefaultHandler(M);
       return;
