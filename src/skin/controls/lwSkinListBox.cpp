@@ -227,6 +227,11 @@ void TlwSkinListBox::ReadSkinEntry() {
   V.BothHScrollBarName = E->BothScrollBarName;
 }
 
+// An entry of another kind has no list box picture: the list keeps its size.
+void TlwSkinListBox::FitSkinSize(int& W, int& H) {
+  if (HasEntry()) TlwSkinCustomControl::FitSkinSize(W, H);
+}
+
 void TlwSkinListBox::ApplySkin() {
   TlwSkinCustomControl::ApplySkin();
   if (!HasEntry()) {
@@ -597,12 +602,13 @@ void TlwSkinListBox::SyncHorizontal() {
     FHBar->SetRange(0, widest, std::max(1, room), FHBar->Position());
     FHBar->SetSmallChange(step);
     FHBar->SetLargeChange(step);
-    // A shorter widest text may leave less to scroll: the rows follow the bar.
-    if (FHOffset > FHBar->Position()) SetHOffset(FHBar->Position());
+    // A shorter widest text may leave less to scroll: never shift the rows further than that.
+    const int most = std::max(0, FHBar->Max() - FHBar->PageSize() + 1);
+    if (FHOffset > most) SetHOffset(most);
     if (made) {
       SkinBars();
+      FHBar->SetVisible(true);  // the layout places visible bars only
       LayOut();
-      FHBar->SetVisible(true);
       Invalidate();
     }
   } else if (FHBar) {

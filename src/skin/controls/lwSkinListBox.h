@@ -114,6 +114,7 @@ class TlwSkinListBox : public TlwSkinCustomControl {
   void SyncScrollBars();
   void ApplySkin() override;
   void ReadSkinEntry() override;
+  void FitSkinSize(int& W, int& H) override;
   void WndProc(TMessage& Message) override;
 
   // The inner list's own events, passed on unchanged (Sender is the inner list).
