@@ -67,6 +67,7 @@ void TlwListBoxInner::HandleCreated() {
 // current item counts as selected (every selected one with multiple selection) and as focused
 // while the list has the focus.
 void TlwListBoxInner::PaintRows(HDC DC) {
+  FBox->ReadSkinEntry();
   RECT cr;
   GetClientRect(FHandle, &cr);
   const int count = static_cast<int>(SendMessageA(FHandle, LB_GETCOUNT, 0, 0));
@@ -225,6 +226,12 @@ void TlwSkinListBox::ReadSkinEntry() {
   V.VScrollBarName = E->VScrollBarName;
   V.HScrollBarName = E->HScrollBarName;
   V.BothHScrollBarName = E->BothScrollBarName;
+}
+
+// Until the new skin is applied the rows draw nothing of the old one's pictures.
+void TlwSkinListBox::ReleaseSkin() {
+  TlwSkinCustomControl::ReleaseSkin();
+  FHasEntry = false;
 }
 
 // An entry of another kind has no list box picture: the list keeps its size.

@@ -115,6 +115,7 @@ class TlwSkinListBox : public TlwSkinCustomControl {
   void ApplySkin() override;
   void ReadSkinEntry() override;
   void FitSkinSize(int& W, int& H) override;
+  void ReleaseSkin() override;
   void WndProc(TMessage& Message) override;
 
   // The inner list's own events, passed on unchanged (Sender is the inner list).

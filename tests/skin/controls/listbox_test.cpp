@@ -630,6 +630,14 @@ TEST_F(SkinnedListBoxes, PictureWithCaptionImagesAndBothBars) {
     l->SetItemIndex(1);
     boxes[i] = l;
   }
+  // A glyph before the last one's caption: a green square on a transparent ground.
+  TBitmap& g = boxes[2]->Glyph();
+  g.SetSize(12, 12);
+  g.Canvas().Brush().SetColor(clFuchsia);
+  g.Canvas().FillRect(Rect(0, 0, 12, 12));
+  g.Canvas().Brush().SetColor(clGreen);
+  g.Canvas().FillRect(Rect(2, 2, 10, 10));
+  boxes[2]->GlyphChanged();
   boxes[1]->ListBox()->SetFocus();
   Pump();
   TShot shot = CaptureWindow(form->Handle());
@@ -644,6 +652,8 @@ TEST_F(SkinnedListBoxes, PictureWithCaptionImagesAndBothBars) {
     EXPECT_GT(shot.Count(RECT{r.left, r.top, r.left + 24, r.top + l->ItemHeight()}, 0xFF0000, 40), 20);
     EXPECT_GT(shot.Ink(RECT{r.left + 20, r.top, r.right, r.top + l->ItemHeight()}), 10);
   }
+  const RECT title = shot.Of(boxes[2]);
+  EXPECT_GT(shot.Count(RECT{title.left + 2, title.top + 2, title.left + 20, title.top + 18}, Rgb(clGreen), 8), 40);
 }
 
 }  // namespace
