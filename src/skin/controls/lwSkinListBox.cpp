@@ -137,6 +137,7 @@ void TlwListBoxInner::WndProc(TMessage& M) {
     case WM_NCCALCSIZE: lwHideNativeBars(FHandle, M); break;
     case WM_MOUSEWHEEL: FBox->Wheel(GET_WHEEL_DELTA_WPARAM(M.WParam) < 0); break;
     case WM_KEYDOWN: case WM_VSCROLL: case WM_HSCROLL: case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_SIZE:
+    case LB_ADDSTRING: case LB_INSERTSTRING: case LB_DELETESTRING:
       FBox->SyncScrollBars();
       break;
     case WM_MOUSEMOVE:  // dragging a selection past the edge scrolls the rows
@@ -260,6 +261,7 @@ void TlwSkinListBox::FillList() {
   if (!FList->HandleAllocated()) return;
   HWND h = FList->Handle();
   int keep = FPendingIndex >= 0 ? FPendingIndex : ItemIndex();
+  const int top = TopIndex();
   SendMessageA(h, WM_SETREDRAW, FALSE, 0);
   SendMessageA(h, LB_RESETCONTENT, 0, 0);
   for (int i = 0; i < FItems.Count(); ++i) SendMessageA(h, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(FItems[i].c_str()));
@@ -268,6 +270,8 @@ void TlwSkinListBox::FillList() {
   } else {
     SendMessageA(h, LB_SETCURSEL, keep < FItems.Count() ? keep : -1, 0);
   }
+  // A change of the strings does not scroll the rows back to the first.
+  SendMessageA(h, LB_SETTOPINDEX, std::min(top, std::max(0, FItems.Count() - 1)), 0);
   SendMessageA(h, WM_SETREDRAW, TRUE, 0);
   FPendingIndex = -1;
   ::InvalidateRect(h, nullptr, TRUE);
@@ -540,6 +544,13 @@ TlwSkinScrollBar* TlwSkinListBox::MakeBar(TScrollBarKind Kind) {
   return b;
 }
 
+void TlwSkinListBox::ShowNewBar(TlwSkinScrollBar* Bar) {
+  SkinBars();
+  Bar->SetVisible(true);  // the layout places visible bars only
+  LayOut();
+  Invalidate();
+}
+
 void TlwSkinListBox::RemoveBar(TlwSkinScrollBar*& Bar) {
   if (!Bar) return;
   TlwSkinScrollBar* b = Bar;
@@ -565,11 +576,11 @@ void TlwSkinListBox::SyncScrollBars() {
       RemoveBar(FHBar);
       SetHOffset(0);
     }
-    SyncColumns();
+    SyncRowBar();
   } else {
     SyncHorizontal();
     const bool hadV = FVBar != nullptr;
-    SyncVertical();
+    SyncRowBar();
     // The vertical bar came or went and changed the room for text.
     if (hadV != (FVBar != nullptr)) SyncHorizontal();
   }
@@ -581,6 +592,7 @@ void TlwSkinListBox::SyncHorizontal() {
     if (FHBar) {
       RemoveBar(FHBar);
       SetHOffset(0);
+      KeepRowCount();
     }
     return;
   }
@@ -613,18 +625,25 @@ void TlwSkinListBox::SyncHorizontal() {
     const int most = std::max(0, FHBar->Max() - FHBar->PageSize() + 1);
     if (FHOffset > most) SetHOffset(most);
     if (made) {
-      SkinBars();
-      FHBar->SetVisible(true);  // the layout places visible bars only
-      LayOut();
-      Invalidate();
+      ShowNewBar(FHBar);
+      KeepRowCount();
     }
   } else if (FHBar) {
     RemoveBar(FHBar);
     SetHOffset(0);
+    KeepRowCount();
   }
 }
 
-void TlwSkinListBox::SyncVertical() {
+// The horizontal bar came or went: the rows asked for still fit exactly.
+void TlwSkinListBox::KeepRowCount() {
+  if (FRowCount > 0) SetHeight(HeightFor(FRowCount));
+}
+
+// The bar of rows (vertical) or of columns (horizontal, with Columns) from the inner list's own
+// scroll state.
+void TlwSkinListBox::SyncRowBar() {
+  const bool columns = FColumns > 0;
   HWND h = FList->Handle();
   const int count = static_cast<int>(SendMessageA(h, LB_GETCOUNT, 0, 0));
   RECT cr;
@@ -633,61 +652,30 @@ void TlwSkinListBox::SyncVertical() {
   SCROLLINFO si{};
   si.cbSize = sizeof si;
   si.fMask = SIF_RANGE | SIF_POS;
-  const bool native = GetScrollInfo(h, SB_VERT, &si) != 0;
-  const bool need = !(FRowCount > 0 && FRowCount == count) && native && si.nMax > si.nMin &&
-                    si.nPos >= si.nMin && si.nPos <= si.nMax && rows < count;
+  const int kind = columns ? SB_HORZ : SB_VERT;
+  const bool native = GetScrollInfo(h, kind, &si) != 0 && si.nMax > si.nMin && si.nPos >= si.nMin &&
+                      si.nPos <= si.nMax;
+  const bool need = native && (columns ? si.nMax >= FColumns && rows * FColumns < count
+                                       : !(FRowCount > 0 && FRowCount == count) && rows < count);
   if (!need) {
     RemoveBar(FVBar);
     return;
   }
   if (!FVBar) {
-    FVBar = MakeBar(sbVertical);
+    FVBar = MakeBar(columns ? sbHorizontal : sbVertical);
     FVBar->OnChange = [this](TObject*) {
       if (FSyncing || !FVBar) return;
-      SendMessageA(FList->Handle(), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, FVBar->Position()), 0);
+      SendMessageA(FList->Handle(), FColumns > 0 ? WM_HSCROLL : WM_VSCROLL,
+                   MAKEWPARAM(SB_THUMBPOSITION, FVBar->Position()), 0);
       SyncScrollBars();
     };
-    SkinBars();
-    LayOut();
-    FVBar->SetVisible(true);
-    Invalidate();
-    // The list narrowed: read its state again.
-    GetScrollInfo(h, SB_VERT, &si);
+    ShowNewBar(FVBar);
+    // The list narrowed or lost height: read its state again.
+    GetScrollInfo(h, kind, &si);
   }
-  FVBar->SetRange(si.nMin, si.nMax, std::max(1, rows), si.nPos);
-  FVBar->SetLargeChange(std::max(1, rows));
-}
-
-void TlwSkinListBox::SyncColumns() {
-  HWND h = FList->Handle();
-  const int count = static_cast<int>(SendMessageA(h, LB_GETCOUNT, 0, 0));
-  RECT cr;
-  GetClientRect(h, &cr);
-  const int rows = (cr.bottom - cr.top) / std::max(1, ItemHeight());
-  SCROLLINFO si{};
-  si.cbSize = sizeof si;
-  si.fMask = SIF_RANGE | SIF_POS;
-  const bool native = GetScrollInfo(h, SB_HORZ, &si) != 0;
-  const bool need = native && si.nMax > si.nMin && si.nPos >= si.nMin && si.nPos <= si.nMax &&
-                    si.nMax >= FColumns && rows * FColumns < count;
-  if (!need) {
-    RemoveBar(FVBar);
-    return;
-  }
-  if (!FVBar) {
-    FVBar = MakeBar(sbHorizontal);
-    FVBar->OnChange = [this](TObject*) {
-      if (FSyncing || !FVBar) return;
-      SendMessageA(FList->Handle(), WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, FVBar->Position()), 0);
-      SyncScrollBars();
-    };
-    SkinBars();
-    LayOut();
-    FVBar->SetVisible(true);
-    Invalidate();
-    GetScrollInfo(h, SB_HORZ, &si);
-  }
-  FVBar->SetRange(si.nMin, si.nMax, FColumns, si.nPos);
+  const int page = columns ? FColumns : std::max(1, rows);
+  FVBar->SetRange(si.nMin, si.nMax, page, si.nPos);
+  if (!columns) FVBar->SetLargeChange(page);
 }
 
 // After the list's own step: one line more with a vertical bar, else a sideways step.

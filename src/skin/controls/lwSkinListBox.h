@@ -161,11 +161,12 @@ class TlwSkinListBox : public TlwSkinCustomControl {
   // The skin's client area at the current size.
   TRect EntryArea() const;
   TlwSkinScrollBar* MakeBar(TScrollBarKind Kind);
+  void ShowNewBar(TlwSkinScrollBar* Bar);
   void RemoveBar(TlwSkinScrollBar*& Bar);
   void SkinBars();
   void SyncHorizontal();
-  void SyncVertical();
-  void SyncColumns();
+  void KeepRowCount();
+  void SyncRowBar();
   void Wheel(bool TowardsUser);
   bool HorizontalKey(WORD Key);
   void SetHOffset(int V);

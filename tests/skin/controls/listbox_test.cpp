@@ -90,6 +90,11 @@ TEST_F(ListBoxes, BarMouseAndWheelScrollAndSelect) {
   // The bar's far end shows the last row.
   l->VScrollBar()->SetPosition(100);
   EXPECT_EQ(l->TopIndex(), 12);
+  // A new string leaves the rows where they are.
+  l->Items().Add("late");
+  Pump();
+  EXPECT_EQ(l->TopIndex(), 12);
+  EXPECT_EQ(l->VScrollBar()->Max(), 20);
 }
 
 TEST_F(ListBoxes, PictureShowsRowsSelectionAndBar) {
@@ -269,8 +274,7 @@ TEST_F(ListBoxes, ColumnBarScrollsColumns) {
 }
 
 TEST_F(ListBoxes, HorizontalExtentScrollsLongTexts) {
-  TlwSkinListBox* l = List(3, 0);
-  l->SetHeight(140);  // room for every row beside the horizontal bar
+  TlwSkinListBox* l = List(3, 4);
   l->SetItemIndex(1);
   l->Items().Add(Long());
   Pump();
@@ -279,6 +283,8 @@ TEST_F(ListBoxes, HorizontalExtentScrollsLongTexts) {
   l->SetHorizontalExtent(true);
   Pump();
   ASSERT_NE(l->HScrollBar(), nullptr);
+  // The four rows asked for still fit beside the bar.
+  EXPECT_EQ(l->Height(), 4 * 20 + 4 + l->HScrollBar()->Height());
   TBitmap probe(1, 1);
   probe.Canvas().Font().Assign(l->ListBoxFont());
   const int step = probe.Canvas().TextWidth("0");
@@ -307,6 +313,7 @@ TEST_F(ListBoxes, HorizontalExtentScrollsLongTexts) {
   Pump();
   EXPECT_EQ(l->HScrollBar(), nullptr);
   EXPECT_EQ(l->HorizontalOffset(), 0);
+  EXPECT_EQ(l->Height(), 4 * 20 + 4);
   EXPECT_EQ(BoundsOf(l->ListBox()), Rect(2, 2, l->Width() - 2, l->Height() - 2));
 }
 
