@@ -294,11 +294,18 @@ TEST_F(ListBoxes, HorizontalExtentScrollsLongTexts) {
   EXPECT_EQ(bar->SmallChange(), step);
   EXPECT_EQ(bar->LargeChange(), step);
   // Right and Left move the text sideways and leave the selection alone.
+  const TPixels still = Rows(l);
   Key(l, VK_RIGHT);
   Key(l, VK_RIGHT);
   EXPECT_EQ(l->HorizontalOffset(), 2 * step);
   EXPECT_EQ(bar->Position(), 2 * step);
   EXPECT_EQ(l->ItemIndex(), 1);
+  // Inside the text rectangles the rows show what lay 2 steps further right.
+  const TPixels moved = Rows(l);
+  int differ = 0;
+  for (int y = 0; y < 4 * 20; ++y)
+    for (int x = 2; x < moved.W - 2 - 2 * step; ++x) differ += moved.At(x, y) != still.At(x + 2 * step, y);
+  EXPECT_EQ(differ, 0);
   Key(l, VK_LEFT);
   EXPECT_EQ(l->HorizontalOffset(), step);
   // Without a vertical bar the wheel scrolls sideways, right for a turn towards the user.
