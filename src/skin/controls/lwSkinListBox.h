@@ -106,7 +106,8 @@ class TlwSkinListBox : public TlwSkinCustomControl {
   // The inner list's font (the rows' font without an entry).
   TFont& ListBoxFont() { return FList->Font(); }
   TlwListBoxInner* ListBox() const { return FList; }
-  // Null while every item fits.
+  // The bar of rows (upright), or with Columns the bar of columns (flat); null while every
+  // item fits.
   TlwSkinScrollBar* VScrollBar() const { return FVBar; }
   // Null while the texts fit or HorizontalExtent is off.
   TlwSkinScrollBar* HScrollBar() const { return FHBar; }
