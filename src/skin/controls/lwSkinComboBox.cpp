@@ -126,6 +126,8 @@ TlwSkinComboBox::TlwSkinComboBox(TComponent* AOwner) : TlwSkinCustomControl(AOwn
     if (FListItemsChange) FListItemsChange();
     ItemsChanged();
   };
+  // The check button of the list's title bar accepts the selection.
+  FListBox->OnCheckButtonClick = [this](TObject*) { CloseUp(true); };
   FListHook = FListBox->ListBox()->AddMessageHook([this](TMessage& M) { return ListInnerMessage(M); });
   FScrollTimer = new TTimer(this);
   FScrollTimer->SetEnabled(false);
@@ -148,13 +150,19 @@ void TlwSkinComboBox::HandleCreated() {
 }
 
 void TlwSkinComboBox::ForwardListBoxProperties() {
-  // Handed to the list now: what it can take today.
-  FListBox->SetEnabled(FEnabled);
-  // Stored here until the list takes them (completed when the list offers its setters):
-  // ListBoxUseSkinFont -> UseSkinFont, ListBoxUseSkinItemHeight -> UseSkinItemHeight,
-  // ListBoxDefaultFont -> DefaultFont, ListBoxCaption -> Caption, ListBoxCaptionMode ->
-  // CaptionMode, ListBoxDefaultCaptionFont -> DefaultCaptionFont, ListBoxCaptionAlignment ->
-  // Alignment, Sorted, Images, ImageIndex, HorizontalExtent, OnListBoxDrawItem -> OnDrawItem.
+  TlwPopupListBox* L = FListBox;
+  L->SetEnabled(FEnabled);
+  L->UseSkinFont = ListBoxUseSkinFont;
+  L->SetUseSkinItemHeight(ListBoxUseSkinItemHeight);
+  L->DefaultFont().Assign(FListBoxDefaultFont);
+  L->SetCaption(ListBoxCaption);
+  L->SetCaptionMode(ListBoxCaptionMode);
+  L->DefaultCaptionFont().Assign(FListBoxDefaultCaptionFont);
+  L->SetAlignment(ListBoxCaptionAlignment);
+  L->SetImages(FImages);
+  L->SetImageIndex(FImageIndex);
+  L->SetHorizontalExtent(HorizontalExtent);
+  L->OnDrawItem = OnListBoxDrawItem;
 }
 
 // ---- items, index and text ----
@@ -321,10 +329,7 @@ void TlwSkinComboBox::DropDown() {
     FListBox->SetItemIndex(1);
     FListBox->SetItemIndex(0);
   }
-  if (FOldIndex >= 0) {
-    SendMessageA(FListBox->ListBox()->Handle(), LB_SETTOPINDEX, FOldIndex, 0);
-    FListBox->SyncScrollBars();
-  }
+  if (FOldIndex >= 0) FListBox->SetTopIndex(FOldIndex);
   FDroppedDown = true;
   FListBox->ShowAt({X, Y});
   Invalidate();
@@ -433,9 +438,8 @@ void TlwSkinComboBox::EditChanged() {
   if (I >= 0) {
     if (AutoComplete) {
       FListBox->SetItemIndex(I);
-    } else if (FListBox->ListBox()->HandleAllocated()) {
-      SendMessageA(FListBox->ListBox()->Handle(), LB_SETTOPINDEX, I, 0);
-      FListBox->SyncScrollBars();
+    } else {
+      FListBox->SetTopIndex(I);
     }
   }
   const bool Changed = T != FText;

@@ -99,9 +99,12 @@ class TlwSkinComboBox : public TlwSkinCustomControl {
   int ListBoxDefaultItemHeight() const { return FListBox->DefaultItemHeight(); }
   void SetListBoxDefaultItemHeight(int V) { FListBox->SetDefaultItemHeight(V); }
   TAlignment ListBoxCaptionAlignment = taLeftJustify;
-  bool Sorted = false;
+  // The items kept in alphabetical order (letter case ignored).
+  bool Sorted() const { return FListBox->Sorted(); }
+  void SetSorted(bool V) { FListBox->SetSorted(V); }
   bool HorizontalExtent = false;
-  TlwComboDrawItemEvent OnListBoxDrawItem;
+  // Draws a row's content in the open list instead of the list.
+  TlwDrawSkinItemEvent OnListBoxDrawItem;
   // Draws the selected item in the face (fixed style) instead of the control.
   TlwComboDrawItemEvent OnComboBoxDrawItem;
 
@@ -130,7 +133,7 @@ class TlwSkinComboBox : public TlwSkinCustomControl {
   // The clock of the typing pauses (milliseconds); tests set their own.
   std::function<DWORD()> TickCount = [] { return GetTickCount(); };
 
-  // Lets the lead complete the forwarding of the list's own settings.
+  // Hands the list settings stored here to the list (at every opening and skin change).
   void ForwardListBoxProperties();
 
   void WndProc(TMessage& Message) override;
