@@ -351,3 +351,5 @@ bool IsAccel(char Char, const std::string& Caption);
 HINSTANCE ZintInstance();
 // Registers our window class once; returns its name.
 const char* ZintWindowClass();
+// The same with another class style (a drop-down that saves the bits under it, say).
+const char* ZintWindowClass(UINT Style);

@@ -3,8 +3,11 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <deque>
 #include <mutex>
+#include <string>
 #include <unordered_set>
+#include <utility>
 
 #include "ui/Controls.h"
 #include "ui/Forms.h"
@@ -27,19 +30,30 @@ HINSTANCE ZintInstance() { return GetModuleHandleA(nullptr); }
 
 LRESULT CALLBACK ZintWndProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L);
 
-const char* ZintWindowClass() {
-  static const char* name = [] {
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = ZintWndProc;
-    wc.hInstance = ZintInstance();
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.lpszClassName = "ZintWindow";
-    RegisterClassExA(&wc);
-    return "ZintWindow";
-  }();
-  return name;
+const char* ZintWindowClass() { return ZintWindowClass(CS_DBLCLKS); }
+
+const char* ZintWindowClass(UINT Style) {
+  // One class per class style; the plain one keeps its old name. Registered once each,
+  // on the user-interface thread.
+  static std::deque<std::pair<UINT, std::string>> classes;  // names stay put as it grows
+  for (const auto& c : classes)
+    if (c.first == Style) return c.second.c_str();
+  std::string name = "ZintWindow";
+  if (Style != CS_DBLCLKS) {
+    char suffix[16];
+    wsprintfA(suffix, ".%x", Style);
+    name += suffix;
+  }
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = Style;
+  wc.lpfnWndProc = ZintWndProc;
+  wc.hInstance = ZintInstance();
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.lpszClassName = name.c_str();
+  RegisterClassExA(&wc);
+  classes.emplace_back(Style, name);
+  return classes.back().second.c_str();
 }
 
 LRESULT CALLBACK ZintWndProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
@@ -102,7 +116,7 @@ void TWinControl::CreateHandle() {
   TCreateParams p;
   CreateParams(p);
   bool native = !p.WinClassName.empty();
-  const char* cls = native ? p.WinClassName.c_str() : ZintWindowClass();
+  const char* cls = native ? p.WinClassName.c_str() : ZintWindowClass(p.ClassStyle);
   HMENU id = (p.Style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<UINT_PTR>(gNextId++)) : nullptr;
   if (!native) tCreating = this;
   HWND h = CreateWindowExA(p.ExStyle, cls, p.Caption.c_str(), p.Style, p.X, p.Y, p.Width, p.Height,
