@@ -80,8 +80,7 @@ void ShotWithCalendarOpen(TForm* Dialog, TlwSkinDateEdit* Edit, const char* Name
   OffsetRect(&cal, -shot.Screen.left, -shot.Screen.top);
   OffsetRect(&entry, dialog.Screen.left - shot.Screen.left, dialog.Screen.top - shot.Screen.top);
   EXPECT_EQ(cal.left, entry.left);
-  if (NearBottom) EXPECT_EQ(cal.bottom, entry.top);
-  else EXPECT_EQ(cal.top, entry.bottom);
+  EXPECT_EQ(NearBottom ? cal.bottom : cal.top, NearBottom ? entry.top : entry.bottom);
   // Its days and heading, its arrow buttons, and the title in the skin's label accent colour.
   EXPECT_GT(shot.Ink(TShot::Inside(cal, 2)), 300);
   const RECT arrows{cal.left + 2, cal.top + 2, cal.left + 48, cal.top + 25};
