@@ -33,9 +33,11 @@ LRESULT CALLBACK ZintWndProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L);
 const char* ZintWindowClass() { return ZintWindowClass(CS_DBLCLKS); }
 
 const char* ZintWindowClass(UINT Style) {
-  // One class per class style; the plain one keeps its old name. Registered once each,
-  // on the user-interface thread.
+  // One class per class style; the plain one keeps its old name. Registered once each;
+  // a report dialog may make its windows on a thread of its own.
+  static std::mutex lock;
   static std::deque<std::pair<UINT, std::string>> classes;  // names stay put as it grows
+  std::lock_guard<std::mutex> hold(lock);
   for (const auto& c : classes)
     if (c.first == Style) return c.second.c_str();
   std::string name = "ZintWindow";

@@ -646,6 +646,10 @@ TEST(MonthCalendarColors, TakenFromTheStdLabelEntryElseTheDefaultFont) {
   fixture::Load(*skin);
   cal->SetSkinData(skin);
   EXPECT_GE(cal->SkinIndex, 0);
+  // The skin's client part starts 4 pixels in: the buttons moved with it.
+  EXPECT_EQ(cal->NavButton(cnPriorYear)->Left(), 5);
+  EXPECT_EQ(cal->NavButton(cnPriorYear)->Top(), 5);
+  EXPECT_EQ(cal->NavButton(cnNextYear)->Left(), 200 - 4 - 24);
   TPixels p = cal->Picture();
   const TRect day20 = cal->DayRect(20), day10 = cal->DayRect(10);  // inside the skin's frame
   const TRect inside10{day10.Left + 1, day10.Top + 1, day10.Right - 1, day10.Bottom - 1};
