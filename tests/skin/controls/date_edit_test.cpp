@@ -10,6 +10,7 @@
 #include "skin/controls/ControlPicture.h"
 #include "skin/controls/FixtureSkin.h"
 #include "skin/controls/lwSkinCtrls.h"
+#include "skin/lwSkinData_win.h"
 #include "skin/lwWinDynCalls.h"
 #include "support/TestHooks.h"
 
@@ -624,9 +625,11 @@ int CountIn(const TPixels& P, const TRect& R, uint32_t C) {
 
 TEST(MonthCalendarColors, TakenFromTheStdLabelEntryElseTheDefaultFont) {
   Application->Initialize();
+  lwInstallSkinMessageSink();  // skin changes reach the forms' controls
   auto* form = new TForm(Application);
   form->SetClientWidth(300);
   form->SetClientHeight(200);
+  lwBindFormToSkin(*form);
   form->Show();
   auto* cal = new TPaintProbe<TlwSkinMonthCalendar>(form);
   cal->SetParent(form);
@@ -662,19 +665,17 @@ TEST(MonthCalendarColors, TakenFromTheStdLabelEntryElseTheDefaultFont) {
   EXPECT_EQ(CountIn(p, inside10, 0x00FF00), 0);
   EXPECT_GT(p.Count(fixture::Normal), 100);
 
-  // Another kind under the name "stdlabel": its one font colour serves for both.
-  TlwSkinData other(nullptr);
+  // A skin change to one with another kind under the name "stdlabel": its one font colour
+  // serves for both.
   skintest::ArchiveSpec spec;
   spec.Slots = {nullptr, nullptr, nullptr};
   spec.Text = "[VERSION]\r\nskinname=x\r\n[PICTURES]\r\nactivepicturescount=0\r\n[FORMINFO]\r\n"
               "[SKINOBJECTS]\r\ncount=0\r\n[SKINCONTROLS]\r\ncount=1\r\n0=stdlabel:label\r\n"
               "[stdlabel]\r\npictureindex=-1\r\nfontcolor=16711680\r\n";
   const std::vector<uint8_t> a = skintest::Archive(spec);
-  other.ApplyArchive(a.data(), a.size());
-  cal->SetSkinData(&other);
+  skin->ApplyArchive(a.data(), a.size());
   EXPECT_EQ(Rgb(cal->FontColor()), 0x0000FFu);
   EXPECT_EQ(Rgb(cal->ActiveFontColor()), 0x0000FFu);
-  cal->SetSkinData(nullptr);
   form->Free();
 }
 
