@@ -21,8 +21,7 @@ struct TlwOsVersion {
 };
 extern TlwOsVersion (*lwOsVersion)();
 
-// Index of the month calendar's navigation buttons, left to right as they are placed
-// except that next month sits left of next year.
+// The month calendar's navigation buttons, left to right as they are placed.
 enum TlwCalendarNav { cnPriorYear, cnPriorMonth, cnNextMonth, cnNextYear };
 
 // A navigation arrow glyph: the bitmap resource Resource of this program, or, when the

@@ -667,12 +667,12 @@ TEST(MonthCalendarColors, TakenFromTheStdLabelEntryElseTheDefaultFont) {
 
   // A skin change to one with another kind under the name "stdlabel": its one font colour
   // serves for both.
-  skintest::ArchiveSpec spec;
-  spec.Slots = {nullptr, nullptr, nullptr};
-  spec.Text = "[VERSION]\r\nskinname=x\r\n[PICTURES]\r\nactivepicturescount=0\r\n[FORMINFO]\r\n"
+  skintest::ArchiveSpec other;
+  other.Slots = {nullptr, nullptr, nullptr};
+  other.Text = "[VERSION]\r\nskinname=x\r\n[PICTURES]\r\nactivepicturescount=0\r\n[FORMINFO]\r\n"
               "[SKINOBJECTS]\r\ncount=0\r\n[SKINCONTROLS]\r\ncount=1\r\n0=stdlabel:label\r\n"
               "[stdlabel]\r\npictureindex=-1\r\nfontcolor=16711680\r\n";
-  const std::vector<uint8_t> a = skintest::Archive(spec);
+  const std::vector<uint8_t> a = skintest::Archive(other);
   skin->ApplyArchive(a.data(), a.size());
   EXPECT_EQ(Rgb(cal->FontColor()), 0x0000FFu);
   EXPECT_EQ(Rgb(cal->ActiveFontColor()), 0x0000FFu);
