@@ -353,8 +353,11 @@ void TlwSkinMonthCalendar::Step(int Months, int Years) {
     nm = 12;
     --ny;
   }
-  // Dates before 1761 or after 9999 are out of the calendar's range: the step is ignored.
-  if (ny > 1760 && ny <= 9999) SetDate(EncodeDate(ny, nm, std::min(d, DaysInMonth(ny, nm))));
+  // A step that would leave 1761..9999 is ignored. A date typed before 1761 still steps
+  // forward, towards the range, so that the buttons never all stop working.
+  const bool forward = Months > 0 || Years > 0;
+  const bool allowed = (ny > 1760 && ny <= 9999) || (y <= 1760 && forward);
+  if (allowed) SetDate(EncodeDate(ny, nm, std::min(d, DaysInMonth(ny, nm))));
   Click();
 }
 

@@ -494,6 +494,12 @@ TEST_F(MonthCalendar, NavigationKeepsTheDayWithinTheMonth) {
       {1761, 1, 10, &TlwSkinMonthCalendar::PriorMonth, 1761, 1, 10},
       {9999, 6, 1, &TlwSkinMonthCalendar::NextYear, 9999, 6, 1},       // stops at 9999
       {9999, 12, 31, &TlwSkinMonthCalendar::NextMonth, 9999, 12, 31},
+      // A date typed before the range steps forward only.
+      {1500, 12, 31, &TlwSkinMonthCalendar::NextMonth, 1501, 1, 31},
+      {1500, 6, 1, &TlwSkinMonthCalendar::NextMonth, 1500, 7, 1},
+      {1500, 6, 1, &TlwSkinMonthCalendar::NextYear, 1501, 6, 1},
+      {1500, 6, 1, &TlwSkinMonthCalendar::PriorYear, 1500, 6, 1},
+      {1500, 6, 1, &TlwSkinMonthCalendar::PriorMonth, 1500, 6, 1},
   };
   for (auto& c : cases) {
     cal->SetDate(EncodeDate(c.Y, c.M, c.D));
