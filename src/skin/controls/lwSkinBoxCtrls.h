@@ -328,7 +328,9 @@ class TlwSkinListView : public TlwSkinned<TWinControl> {
   bool FHeaderPressed = false;
 };
 
-// Single-line edit.
+// Single-line edit. The system edit keeps the text, caret and selection; we draw the frame
+// around it in the non-client area: the entry's picture ("edit", "buttonedit" in button mode)
+// or, without one, a shadow line and a face line.
 class TlwSkinEdit : public TlwSkinned<TWinControl> {
  public:
   explicit TlwSkinEdit(TComponent* AOwner);
@@ -341,33 +343,69 @@ class TlwSkinEdit : public TlwSkinned<TWinControl> {
   char PasswordChar = 0;
   void SelectAll();
   TNotifyEvent OnChange;
-  // Button mode: a small drop-down button at the right end inside the frame.
+  // Button mode: a drop-down button at the right end inside the frame.
   // Set before the window exists (changing it later recreates the window).
   bool ButtonMode() const { return FButtonMode; }
   void SetButtonMode(bool V);
+  // Text alignment; changing it recreates the window.
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment V);
+  // The font without an entry (copied to the edit's font), or with one when UseSkinFont is
+  // off. Starts as a copy of the edit's own font.
+  TFont& DefaultFont() { return FDefaultFont; }
+  // With an entry: the skin's font and the control as high as the skin's picture.
+  bool UseSkinFont = true;
+  int DefaultWidth() const { return FDefaultWidth; }
+  void SetDefaultWidth(int V);
+  int DefaultHeight() const { return FDefaultHeight; }
+  void SetDefaultHeight(int V);
   // Fires when the left button is released over the button (the edit takes the focus first).
   TNotifyEvent OnButtonClick;
   virtual void ButtonClick();
   // The button in window coordinates (empty outside button mode).
   TRect ButtonRect() const;
+  // Widths of the frame around the text: left, top, right and bottom as the rectangle's fields.
+  TRect FrameMargins() const;
+  // Mouse over the edit or the edit focused: the frame shows its active picture.
+  bool Hot() const;
   // The edit's own context menu (used when no PopupMenu is set), built afresh for every
   // request with the items' enabled states of the moment; it replaces the previous one.
   TlwSkinPopupMenu* BuildContextMenu();
   TlwSkinPopupMenu* ContextMenu() const { return FContextMenu; }
+  // Font, size and frame from the entry (or the built-in look).
+  void ApplySkin() override;
   void WndProc(TMessage& Message) override;
   ~TlwSkinEdit() override;
 
  protected:
   void CreateParams(TCreateParams& Params) override;
   void HandleCreated() override;
-  // The frame and button of button mode; true when the message was one of theirs.
-  bool ButtonModeMessage(TMessage& M);
+  void MouseEnter() override;
+  void MouseLeave() override;
+  void EnabledChanged() override;
+  // The bound entry when it is an edit entry whose picture holds it, else null.
+  const TlwDataSkinEditControl* EditEntry() const;
+  const TlwPixelBuffer* EntryPicture() const;
+  // The frame and button; true when the message was one of theirs.
+  bool FrameMessage(TMessage& M);
+  // The whole window's picture (frame, button and the client part) at the current state.
+  virtual void DrawFrame(TCanvas& C, int Width, int Height);
   void PaintFrame();
-  bool FButtonMode = false, FButtonHot = false, FButtonDown = false;
+  void RedrawFrame();
+  void RecreateWindow();
+  // Text colour and the client's background brush for the current state.
+  virtual TColor TextColor();
+  virtual HBRUSH BackgroundBrush(HDC DC);
+  bool FButtonMode = false, FButtonHot = false, FButtonDown = false, FFrameHot = false;
+  TAlignment FAlignment = taLeftJustify;
   int FMaxLength = 0;
   bool FReadOnly = false;
   bool FMultiLine = false;
   bool FSettingText = false;
+  TFont FDefaultFont;
+  int FDefaultWidth = 0, FDefaultHeight = 0;
+  UniqueBrush FBackground;
+  TColor FBackgroundColor = clWindow;
   TlwSkinPopupMenu* FContextMenu = nullptr;
   void FreeContextMenu();
 };
@@ -382,6 +420,9 @@ class TlwSkinMemo : public TlwSkinEdit {
   TStringList Lines() const;
   void SetLines(const TStringList& L);
   bool WordWrap = true;
+  // The background is the skin's client part tiled under transparent text instead of the
+  // entry's background colour.
+  bool BitMapBG = false;
   // Not owned. Attaching zeroes the bar and makes its changes scroll the memo.
   TlwSkinScrollBar* VScrollBar() const { return FVBar; }
   void SetVScrollBar(TlwSkinScrollBar* V);
@@ -395,6 +436,9 @@ class TlwSkinMemo : public TlwSkinEdit {
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void EnabledChanged() override;
   void HandleCreated() override;
+  void DrawFrame(TCanvas& C, int Width, int Height) override;
+  TColor TextColor() override;
+  HBRUSH BackgroundBrush(HDC DC) override;
 
  private:
   TlwSkinScrollBar* FVBar = nullptr;

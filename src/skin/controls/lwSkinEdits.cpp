@@ -3,26 +3,65 @@
 #include <vector>
 
 #include "skin/controls/lwSkinBoxCtrls.h"
+#include "skin/lwEffects_win.h"
 #include "skin/lwSkinStrings.h"
 
 // ---- edit ----
 
+namespace {
+// Text height of a font: the height of "Wq".
+int TextHeight(TFont& F) {
+  int h = 0;
+  if (HDC dc = GetDC(nullptr)) {
+    HGDIOBJ old = SelectObject(dc, F.Handle());
+    SIZE sz{};
+    if (GetTextExtentPoint32A(dc, "Wq", 2, &sz)) h = sz.cy;
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+  }
+  return h;
+}
+
+// Source rectangle R of Picture copied to (X, Y) of DC.
+void CopyPicturePart(HDC DC, TlwSkinData& SD, const TlwPixelBuffer& Picture, const TRect& R, int X, int Y) {
+  TlwLayout L;
+  L.Width = X + R.Width();
+  L.Height = Y + R.Height();
+  L.Steps.push_back({TlwStep::Copy, R, TRect{X, Y, X + R.Width(), Y + R.Height()}});
+  lwDrawSkinLayout(DC, SD, Picture, L);
+}
+
+// The system colour of a pixel of a canvas.
+TColor PixelColor(TCanvas& C, int X, int Y) {
+  COLORREF c = GetPixel(C.Handle(), X, Y);
+  return c == CLR_INVALID ? clWindow : static_cast<TColor>(c);
+}
+}  // namespace
+
 TlwSkinEdit::TlwSkinEdit(TComponent* AOwner) : TlwSkinned<TWinControl>(AOwner) {
   SkinDataName = "edit";
   FWidth = 121;
-  FHeight = 21;
+  FHeight = 20;
   FColor = clWindow;
   FTabStop = true;
   FClickEvents = false;
+  FFont.SetName("Arial");
+  FFont.SetHeight(14);
+  FFont.SetColor(clBlack);
+  FDefaultFont.Assign(FFont);
+  FDefaultFont.OnChange = [this] {
+    if (SkinIndex < 0 || !EditEntry() || !UseSkinFont) FFont.Assign(FDefaultFont);
+  };
 }
 
 void TlwSkinEdit::CreateParams(TCreateParams& P) {
   TWinControl::CreateParams(P);
   P.WinClassName = "EDIT";
-  P.Style &= ~WS_CLIPCHILDREN;
-  // Button mode draws its own two-pixel frame around the text and the button.
-  P.Style |= (FButtonMode ? 0 : WS_BORDER) | (FMultiLine ? 0 : ES_AUTOHSCROLL) | (FReadOnly ? ES_READONLY : 0) |
-             (PasswordChar ? ES_PASSWORD : 0);
+  // The frame is ours (non-client area), never the system's border.
+  P.Style &= ~(WS_CLIPCHILDREN | WS_BORDER);
+  P.ExStyle &= ~WS_EX_CLIENTEDGE;
+  const DWORD align = FAlignment == taCenter ? ES_CENTER : FAlignment == taRightJustify ? ES_RIGHT : ES_LEFT;
+  P.Style |= align | (FMultiLine ? 0 : ES_AUTOHSCROLL) | (FReadOnly ? ES_READONLY : 0) | (PasswordChar ? ES_PASSWORD : 0);
 }
 
 void TlwSkinEdit::HandleCreated() {
@@ -31,20 +70,37 @@ void TlwSkinEdit::HandleCreated() {
   if (PasswordChar) SendMessageA(FHandle, EM_SETPASSWORDCHAR, static_cast<unsigned char>(PasswordChar), 0);
   SendMessageA(FHandle, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(2, 2));
   // The system edit computed its frame before we subclassed it: ask again.
-  if (FButtonMode)
-    SetWindowPos(FHandle, nullptr, 0, 0, 0, 0,
-                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(FHandle, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TlwSkinEdit::RecreateWindow() {
+  if (!FHandle) return;
+  std::string t = Text();
+  DestroyHandle();
+  FCaption = t;
+  HandleNeeded();
 }
 
 void TlwSkinEdit::SetButtonMode(bool V) {
   if (V == FButtonMode) return;
   FButtonMode = V;
-  if (FHandle) {
-    std::string t = Text();
-    DestroyHandle();
-    FCaption = t;
-    HandleNeeded();
-  }
+  RecreateWindow();
+}
+
+void TlwSkinEdit::SetAlignment(TAlignment V) {
+  if (V == FAlignment) return;
+  FAlignment = V;
+  RecreateWindow();
+}
+
+void TlwSkinEdit::SetDefaultWidth(int V) {
+  FDefaultWidth = V;
+  if (V > 0 && !EditEntry()) SetWidth(V);
+}
+
+void TlwSkinEdit::SetDefaultHeight(int V) {
+  FDefaultHeight = V;
+  if (V > 0 && !EditEntry() && UseSkinFont) SetHeight(V);
 }
 
 void TlwSkinEdit::ButtonClick() {
@@ -52,61 +108,217 @@ void TlwSkinEdit::ButtonClick() {
   if (OnButtonClick) OnButtonClick(this);
 }
 
+const TlwDataSkinEditControl* TlwSkinEdit::EditEntry() const {
+  const auto* E = SkinEntryAs<TlwDataSkinEditControl>();
+  const TlwPixelBuffer* P = E ? EntryPicture() : nullptr;
+  if (!P) return nullptr;
+  // The picture must hold the frame, and the text area must lie inside it.
+  const TRect& R = E->SkinRect;
+  const TRect& C = E->ClRect;
+  if (R.Left < 0 || R.Top < 0 || R.Width() < 1 || R.Height() < 1 || R.Right > P->Width || R.Bottom > P->Height)
+    return nullptr;
+  if (C.Left < 0 || C.Top < 0 || C.Right > R.Width() || C.Bottom > R.Height() || C.Width() < 1 || C.Height() < 1)
+    return nullptr;
+  return E;
+}
+
+const TlwPixelBuffer* TlwSkinEdit::EntryPicture() const {
+  const auto* E = SkinEntryAs<TlwDataSkinEditControl>();
+  const TlwSkinData* SD = ActiveSkinData();
+  if (!E || !SD || E->PictureIndex < 0 || size_t(E->PictureIndex) >= SD->ActivePictures.size()) return nullptr;
+  const TlwPixelBuffer& P = SD->ActivePictures[size_t(E->PictureIndex)];
+  return P.Empty() ? nullptr : &P;
+}
+
+TRect TlwSkinEdit::FrameMargins() const {
+  TRect m{2, 2, 2, 2};
+  if (const auto* E = EditEntry()) {
+    m = TRect{E->ClRect.Left, E->ClRect.Top, E->SkinRect.Width() - E->ClRect.Right,
+              E->SkinRect.Height() - E->ClRect.Bottom};
+  } else if (FButtonMode) {
+    m.Right = FHeight + 2;
+  }
+  return m;
+}
+
 TRect TlwSkinEdit::ButtonRect() const {
   if (!FButtonMode) return TRect{};
+  if (const auto* E = EditEntry()) {
+    // Buttons in the skin's right part move with the right edge.
+    TRect b = E->ButtonRect;
+    if (b.Left >= E->RTPoint.X) {
+      const int dw = FWidth - E->SkinRect.Width();
+      b.Left += dw;
+      b.Right += dw;
+    }
+    return b;
+  }
   // A square inside the two-pixel frame at the right end.
   int side = std::max(0, FHeight - 4);
   return TRect{FWidth - 2 - side, 2, FWidth - 2, FHeight - 2};
 }
 
+bool TlwSkinEdit::Hot() const {
+  return FFrameHot || MouseInControl() || (FHandle && GetFocus() == FHandle);
+}
+
+void TlwSkinEdit::ApplySkin() {
+  ReadSkinEntry();
+  const auto* E = EditEntry();
+  if (E && UseSkinFont) {
+    FFont.SetName(E->FontName);
+    FFont.SetHeight(E->FontHeight);
+    FFont.SetStyle(E->FontStyle);
+  } else {
+    FFont.Assign(FDefaultFont);
+  }
+  FFont.SetCharSet(lwTextCharSet(ActiveSkinData(), FDefaultFont));
+  if (!FMultiLine) {
+    if (E && UseSkinFont) {
+      SetHeight(E->SkinRect.Height());
+    } else if (!E && FDefaultHeight > 0 && UseSkinFont) {
+      SetHeight(FDefaultHeight);
+    } else {
+      const TRect m = FrameMargins();
+      const int th = TextHeight(FFont);
+      if (th > 0) SetHeight(th + m.Top + m.Bottom);
+    }
+    if (!E && FDefaultWidth > 0) SetWidth(FDefaultWidth);
+  }
+  FBackground.Reset();
+  if (FHandle)
+    SetWindowPos(FHandle, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RedrawFrame();
+}
+
+void TlwSkinEdit::DrawFrame(TCanvas& C, int W, int H) {
+  const auto* E = EditEntry();
+  TlwSkinData* SD = ActiveSkinData();
+  const TlwPixelBuffer* P = EntryPicture();
+  const bool pressed = FButtonDown && FButtonHot;
+  if (E && SD && P) {
+    // The frame: ends fixed, the band between them tiled, at the skin's height; then stretched
+    // to the control's height.
+    const TRect& src = Hot() && !E->ActiveSkinRect.IsEmpty() ? E->ActiveSkinRect : E->SkinRect;
+    const TlwLayout L = lwThreePartH(src, E->LTPoint.X, src.Width() - E->RTPoint.X, W);
+    if (L.Height == H) {
+      lwDrawSkinLayout(C.Handle(), *SD, *P, L);
+    } else if (!L.Empty()) {
+      TBitmap T(L.Width, L.Height);
+      lwDrawSkinLayout(T.Canvas().Handle(), *SD, *P, L);
+      SetStretchBltMode(C.Handle(), COLORONCOLOR);
+      StretchBlt(C.Handle(), 0, 0, W, H, T.Canvas().Handle(), 0, 0, L.Width, L.Height, SRCCOPY);
+    }
+    if (FButtonMode) {
+      const TRect b = ButtonRect();
+      const TRect* state = nullptr;
+      if (!FEnabled && !E->UnEnabledButtonRect.IsEmpty()) state = &E->UnEnabledButtonRect;
+      else if (FEnabled && pressed && !E->DownButtonRect.IsEmpty()) state = &E->DownButtonRect;
+      else if (FEnabled && FButtonHot && !E->ActiveButtonRect.IsEmpty()) state = &E->ActiveButtonRect;
+      if (state) CopyPicturePart(C.Handle(), *SD, *P, *state, b.Left, b.Top);
+    }
+    return;
+  }
+  TRect all{0, 0, W, H};
+  lwLook::Frame3D(C, all, clBtnShadow, clBtnShadow);
+  lwLook::Frame3D(C, TRect{1, 1, W - 1, H - 1}, clBtnFace, clBtnFace);
+  C.Brush().SetStyle(bsSolid);
+  C.Brush().SetColor(FColor);
+  C.FillRect(TRect{2, 2, W - 2, H - 2});
+  if (!FButtonMode) return;
+  TRect b = ButtonRect();
+  if (pressed) lwLook::FramedBox(C, b, lwLook::Navy, lwLook::DownFill);
+  else if (FButtonHot) lwLook::FramedBox(C, b, lwLook::Navy, lwLook::HotFill);
+  else lwLook::FramedBox(C, b, clBtnShadow, clBtnFace);
+  TRect g = b;
+  if (pressed) g = TRect{b.Left + 1, b.Top + 1, b.Right + 1, b.Bottom + 1};
+  lwDrawArrow(C.Handle(), g, adDown, ColorToRGB(FEnabled ? clBlack : clBtnShadow));
+}
+
 void TlwSkinEdit::PaintFrame() {
-  if (!FHandle || !FButtonMode) return;
+  if (!FHandle || FWidth <= 0 || FHeight <= 0) return;
   HDC dc = GetWindowDC(FHandle);
   if (!dc) return;
   {
-    TCanvas c(dc);
-    TRect all{0, 0, FWidth, FHeight};
-    lwLook::Frame3D(c, all, clBtnShadow, clBtnShadow);
-    lwLook::Frame3D(c, TRect{1, 1, FWidth - 1, FHeight - 1}, clBtnFace, clBtnFace);
-    // The strip between the text and the button.
-    TRect b = ButtonRect();
-    c.Brush().SetColor(FColor);
-    c.FillRect(TRect{2, 2, b.Left, FHeight - 2});
-    bool pressed = FButtonDown && FButtonHot;
-    if (pressed) lwLook::FramedBox(c, b, lwLook::Navy, lwLook::DownFill);
-    else if (FButtonHot) lwLook::FramedBox(c, b, lwLook::Navy, lwLook::HotFill);
-    else lwLook::FramedBox(c, b, clBtnShadow, clBtnFace);
-    // Down arrow: a small triangle centred on the button.
-    TColor arrow = FEnabled ? clBlack : clBtnShadow;
-    int cx = (b.Left + b.Right) / 2 + (pressed ? 1 : 0), cy = (b.Top + b.Bottom) / 2 - 1 + (pressed ? 1 : 0);
-    for (int row = 0; row < 3; ++row)
-      for (int x = cx - 2 + row; x <= cx + 2 - row; ++x) c.SetPixel(x, cy + row, arrow);
+    TBitmap B(FWidth, FHeight);
+    DrawFrame(B.Canvas(), FWidth, FHeight);
+    // Only the frame: the text area is the system edit's.
+    const TRect m = FrameMargins();
+    RECT cr;
+    GetClientRect(FHandle, &cr);
+    ExcludeClipRect(dc, m.Left, m.Top, m.Left + cr.right, m.Top + cr.bottom);
+    BitBlt(dc, 0, 0, FWidth, FHeight, B.Canvas().Handle(), 0, 0, SRCCOPY);
   }
   ReleaseDC(FHandle, dc);
 }
 
-bool TlwSkinEdit::ButtonModeMessage(TMessage& M) {
-  if (!FButtonMode) return false;
+void TlwSkinEdit::RedrawFrame() {
+  FBackground.Reset();
+  if (FHandle) RedrawWindow(FHandle, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE);
+}
+
+void TlwSkinEdit::MouseEnter() {
+  TWinControl::MouseEnter();
+  RedrawFrame();
+}
+
+void TlwSkinEdit::MouseLeave() {
+  TWinControl::MouseLeave();
+  RedrawFrame();
+}
+
+void TlwSkinEdit::EnabledChanged() {
+  TWinControl::EnabledChanged();
+  RedrawFrame();
+}
+
+TColor TlwSkinEdit::TextColor() {
+  if (const auto* E = EditEntry()) return !FEnabled ? E->DisabledFontColor : Hot() ? E->ActiveFontColor : E->FontColor;
+  return FEnabled ? FDefaultFont.Color() : clGrayText;
+}
+
+HBRUSH TlwSkinEdit::BackgroundBrush(HDC DC) {
+  if (!FBackground) {
+    // The client part of the frame picture of the moment, tiled from the client's corner.
+    TBitmap B(std::max(1, FWidth), std::max(1, FHeight));
+    DrawFrame(B.Canvas(), FWidth, FHeight);
+    const TRect m = FrameMargins();
+    RECT cr;
+    GetClientRect(FHandle, &cr);
+    const int w = std::max<int>(1, cr.right), h = std::max<int>(1, cr.bottom);
+    TBitmap Client(w, h);
+    BitBlt(Client.Canvas().Handle(), 0, 0, w, h, B.Canvas().Handle(), m.Left, m.Top, SRCCOPY);
+    FBackground.Reset(CreatePatternBrush(Client.Handle()));
+    FBackgroundColor = PixelColor(Client.Canvas(), w / 2, h / 2);
+  }
+  SetBkColor(DC, ColorToRGB(FBackgroundColor));
+  return FBackground.Get();
+}
+
+bool TlwSkinEdit::FrameMessage(TMessage& M) {
   auto windowPoint = [this](LPARAM L) {
     POINT p{static_cast<short>(LOWORD(L)), static_cast<short>(HIWORD(L))};
     RECT wr;
     GetWindowRect(FHandle, &wr);
     return TPoint{p.x - wr.left, p.y - wr.top};
   };
-  auto setHot = [this](bool Hot) {
+  auto setButtonHot = [this](bool Hot) {
     if (Hot == FButtonHot) return;
     FButtonHot = Hot;
     PaintFrame();
   };
   switch (M.Msg) {
     case WM_NCCALCSIZE: {
-      RECT* r = M.WParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(M.LParam)->rgrc[0]
-                         : reinterpret_cast<RECT*>(M.LParam);
-      int h = r->bottom - r->top;
-      r->left += 2;
-      r->top += 2;
-      r->bottom -= 2;
-      r->right -= h + 2;
+      RECT* r = M.WParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(M.LParam)->rgrc[0] : reinterpret_cast<RECT*>(M.LParam);
+      const TRect m = FrameMargins();
+      r->left += m.Left;
+      r->top += m.Top;
+      r->right -= m.Right;
+      r->bottom -= m.Bottom;
+      // A memo without a bar of ours keeps the system's bars inside the frame.
+      const LONG style = GetWindowLongA(FHandle, GWL_STYLE);
+      if (style & WS_VSCROLL) r->right -= GetSystemMetrics(SM_CXVSCROLL);
+      if (style & WS_HSCROLL) r->bottom -= GetSystemMetrics(SM_CYHSCROLL);
       if (r->right < r->left) r->right = r->left;
       if (r->bottom < r->top) r->bottom = r->top;
       M.Result = 0;
@@ -114,34 +326,45 @@ bool TlwSkinEdit::ButtonModeMessage(TMessage& M) {
     }
     case WM_NCPAINT:
       PaintFrame();
+      if (GetWindowLongA(FHandle, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL)) return false;  // the system's bars
       M.Result = 0;
       return true;
     case WM_NCHITTEST: {
+      if (GetWindowLongA(FHandle, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL)) return false;
       TPoint p = windowPoint(M.LParam);
+      const TRect m = FrameMargins();
       RECT cr;
       GetClientRect(FHandle, &cr);
-      if (p.X >= 2 && p.Y >= 2 && p.X < 2 + cr.right && p.Y < 2 + cr.bottom) return false;
+      if (p.X >= m.Left && p.Y >= m.Top && p.X < m.Left + cr.right && p.Y < m.Top + cr.bottom) return false;
       // Presses on the frame and the button never reach the text.
-      M.Result = ButtonRect().Contains(p.X, p.Y) ? HTOBJECT : HTBORDER;
+      M.Result = FButtonMode && ButtonRect().Contains(p.X, p.Y) ? HTOBJECT : HTBORDER;
       return true;
     }
     case WM_NCLBUTTONDOWN: case WM_NCLBUTTONDBLCLK:
-      if (M.WParam == HTOBJECT && FEnabled) {
+      if (M.WParam == HTOBJECT && FEnabled && FButtonMode) {
         FButtonDown = true;
         FButtonHot = true;
         SetCapture(FHandle);
         PaintFrame();
       }
       M.Result = 0;
-      return true;
+      return M.WParam == HTOBJECT || M.WParam == HTBORDER;
     case WM_NCMOUSEMOVE: {
-      setHot(M.WParam == HTOBJECT && FEnabled);
+      if (!FFrameHot) {
+        FFrameHot = true;
+        RedrawFrame();
+      }
+      setButtonHot(FButtonMode && M.WParam == HTOBJECT && FEnabled);
       TRACKMOUSEEVENT t{sizeof t, TME_LEAVE | TME_NONCLIENT, FHandle, 0};
       TrackMouseEvent(&t);
       return false;
     }
     case WM_NCMOUSELEAVE:
-      if (!FButtonDown) setHot(false);
+      if (!FButtonDown) setButtonHot(false);
+      if (FFrameHot) {
+        FFrameHot = false;
+        RedrawFrame();
+      }
       return false;
     case WM_MOUSEMOVE:
       if (FButtonDown) {
@@ -149,11 +372,11 @@ bool TlwSkinEdit::ButtonModeMessage(TMessage& M) {
         ::ClientToScreen(FHandle, &p);
         RECT wr;
         GetWindowRect(FHandle, &wr);
-        setHot(ButtonRect().Contains(p.x - wr.left, p.y - wr.top));
+        setButtonHot(ButtonRect().Contains(p.x - wr.left, p.y - wr.top));
         M.Result = 0;
         return true;
       }
-      setHot(false);
+      setButtonHot(false);
       return false;
     case WM_LBUTTONUP:
       if (FButtonDown) {
@@ -174,7 +397,7 @@ bool TlwSkinEdit::ButtonModeMessage(TMessage& M) {
       }
       return false;
     case WM_SIZE: case WM_ENABLE: case WM_SETFOCUS: case WM_KILLFOCUS:
-      if (FHandle) RedrawWindow(FHandle, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+      RedrawFrame();
       return false;
     default:
       return false;
@@ -263,7 +486,7 @@ void TlwSkinEdit::SelectAll() {
 }
 
 void TlwSkinEdit::WndProc(TMessage& M) {
-  if (ButtonModeMessage(M)) return;
+  if (FHandle && FrameMessage(M)) return;
   if (M.Msg == WM_CONTEXTMENU && !PopupMenu()) {
     TlwSkinPopupMenu* menu = BuildContextMenu();
     int x = static_cast<short>(LOWORD(M.LParam)), y = static_cast<short>(HIWORD(M.LParam));
@@ -294,13 +517,10 @@ void TlwSkinEdit::WndProc(TMessage& M) {
     return;
   }
   if (M.Msg == CN_CTLCOLOREDIT || M.Msg == CN_CTLCOLORSTATIC) {
-    // Read-only and disabled edits keep the window colour and font colour.
+    // Read-only and disabled edits keep the colours of the frame's text area.
     HDC dc = reinterpret_cast<HDC>(M.WParam);
-    SetTextColor(dc, ColorToRGB(FEnabled ? FFont.Color() : clGrayText));
-    SetBkColor(dc, ColorToRGB(FColor));
-    static TBrush brush;
-    brush.SetColor(FColor);
-    M.Result = reinterpret_cast<LRESULT>(brush.Handle());
+    SetTextColor(dc, ColorToRGB(TextColor()));
+    M.Result = reinterpret_cast<LRESULT>(BackgroundBrush(dc));
     return;
   }
   TlwSkinned<TWinControl>::WndProc(M);
@@ -317,7 +537,9 @@ TlwSkinMemo::TlwSkinMemo(TComponent* AOwner) : TlwSkinEdit(AOwner) {
 
 void TlwSkinMemo::CreateParams(TCreateParams& P) {
   TlwSkinEdit::CreateParams(P);
-  P.Style |= ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL | (WordWrap ? 0 : (ES_AUTOHSCROLL | WS_HSCROLL));
+  // With a bar of ours the system edit has none: it would draw it over the frame.
+  P.Style |= ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | (FVBar ? 0 : WS_VSCROLL) |
+             (WordWrap ? 0 : (ES_AUTOHSCROLL | WS_HSCROLL));
 }
 
 TlwSkinMemo::~TlwSkinMemo() {
@@ -348,20 +570,54 @@ void TlwSkinMemo::SetVScrollBar(TlwSkinScrollBar* V) {
       SyncScrollBar();
     };
   }
-  // The native bar gives way (or comes back): the frame is computed again.
-  if (FHandle)
-    SetWindowPos(FHandle, nullptr, 0, 0, 0, 0,
-                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // The system bar gives way (or comes back) with a new window.
+  RecreateWindow();
   SyncScrollBar();
 }
 
 void TlwSkinMemo::HandleCreated() {
   TlwSkinEdit::HandleCreated();
-  if (!FVBar) return;
-  // The system memo reserved room for its own bar before we subclassed it: ask again.
-  SetWindowPos(FHandle, nullptr, 0, 0, 0, 0,
-               SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   SyncScrollBar();
+}
+
+void TlwSkinMemo::DrawFrame(TCanvas& C, int W, int H) {
+  const auto* E = EditEntry();
+  TlwSkinData* SD = ActiveSkinData();
+  const TlwPixelBuffer* P = EntryPicture();
+  if (!E || !SD || !P) {
+    lwLook::Frame3D(C, TRect{0, 0, W, H}, clBtnShadow, clBtnShadow);
+    lwLook::Frame3D(C, TRect{1, 1, W - 1, H - 1}, clBtnFace, clBtnFace);
+    C.Brush().SetStyle(bsSolid);
+    C.Brush().SetColor(FColor);
+    C.FillRect(TRect{2, 2, W - 2, H - 2});
+    return;
+  }
+  // The frame strips, every edge tiled, around the entry's client part tiled.
+  const TRect& src = Hot() && !E->ActiveSkinRect.IsEmpty() ? E->ActiveSkinRect : E->SkinRect;
+  const TlwSkinGeometry G{src, E->LTPoint, E->RTPoint, E->LBPoint, E->RBPoint, E->ClRect};
+  const TlwLayout L = lwNinePartTiled(G, P->Width, P->Height, W, H, true);
+  lwDrawSkinLayout(C.Handle(), *SD, *P, L);
+}
+
+TColor TlwSkinMemo::TextColor() {
+  const auto* E = dynamic_cast<const TlwDataSkinMemoControl*>(EditEntry());
+  if (!E) return FEnabled ? FDefaultFont.Color() : clGrayText;
+  return !FEnabled ? clGrayText : Hot() ? E->ActiveFontColor : E->FontColor;
+}
+
+HBRUSH TlwSkinMemo::BackgroundBrush(HDC DC) {
+  const auto* E = dynamic_cast<const TlwDataSkinMemoControl*>(EditEntry());
+  if (E && BitMapBG) {
+    // The text goes over the frame picture's client part.
+    SetBkMode(DC, TRANSPARENT);
+    return TlwSkinEdit::BackgroundBrush(DC);
+  }
+  if (!FBackground) {
+    FBackgroundColor = !E ? FColor : Hot() ? E->ActiveBGColor : E->BGColor;
+    FBackground.Reset(CreateSolidBrush(ColorToRGB(FBackgroundColor)));
+  }
+  SetBkColor(DC, ColorToRGB(FBackgroundColor));
+  return FBackground.Get();
 }
 
 void TlwSkinMemo::Notification(TComponent* AComponent, TOperation Operation) {
@@ -404,11 +660,9 @@ void TlwSkinMemo::SyncScrollBar() {
 }
 
 void TlwSkinMemo::WndProc(TMessage& M) {
-  if (FVBar && M.Msg == WM_NCPAINT && FHandle && lwHideNativeBars(FHandle, M)) return;
   TlwSkinEdit::WndProc(M);
   if (!FVBar || !FHandle) return;
   switch (M.Msg) {
-    case WM_NCCALCSIZE: lwHideNativeBars(FHandle, M); break;
     case CN_COMMAND: case WM_SIZE: case WM_WINDOWPOSCHANGED: case WM_KEYDOWN: case WM_KEYUP: case WM_CHAR:
     case WM_MOUSEWHEEL: case WM_VSCROLL: case WM_LBUTTONUP: case WM_SETFONT:
       SyncScrollBar();

@@ -84,6 +84,17 @@ inline std::vector<uint8_t> Archive(bool DisabledPicture = true) {
   Add("panel", "panel", Corners + "captionrect=4,4,60,20\r\nfontcolor=255\r\n");
   Add("stdlabel", "stdlabel", "fontcolor=255\r\nactivefontcolor=65280\r\n");
   Add("bevel", "bevel", "lightcolor=65280\r\ndarkcolor=255\r\n");
+  // Edits: the text area is the inner band; the button of "buttonedit" sits in the right part
+  // and shows the active or the pressed band while hot or pressed.
+  const std::string EditKeys = Corners + "activeskinrect=0,24,64,48\r\nfontcolor=255\r\n"
+                                         "activefontcolor=65280\r\ndisabledfontcolor=16711680\r\n";
+  Add("edit", "edit", EditKeys);
+  Add("buttonedit", "edit",
+      "skinrect=0,0,64,24\r\nlefttoppoint=4,4\r\nrighttoppoint=40,4\r\nleftbottompoint=4,20\r\n"
+      "rightbottompoint=40,20\r\nclientrect=4,4,40,20\r\nactiveskinrect=0,24,64,48\r\n"
+      "fontcolor=255\r\nactivefontcolor=65280\r\nbuttonrect=44,4,60,20\r\n"
+      "activebuttonrect=4,28,20,44\r\ndownbuttonrect=4,52,20,68\r\n");
+  Add("memo", "memo", EditKeys + "bgcolor=16777215\r\nactivebgcolor=65535\r\n");
   S.Text = "[VERSION]\r\nskinname=fixture\r\n[PICTURES]\r\nactivepicturescount=1\r\n0=a.bmp\r\n"
            "[FORMINFO]\r\n[SKINOBJECTS]\r\ncount=0\r\n[SKINCONTROLS]\r\ncount=" +
            std::to_string(N) + "\r\n" + List + Sections;
