@@ -25,7 +25,7 @@ TfrmCreateProject::TfrmCreateProject(TComponent* AOwner, std::vector<std::string
   cbxCategories->Name = "cbxCategories";
   cbxCategories->SetParent(this);
   cbxCategories->SetBounds(85, 66, 120, 20);
-  cbxCategories->DropDownCount = 8;
+  cbxCategories->SetDropDownCount(8);
   edtName->SetTabOrder(0);
   chkDefault->SetTabOrder(1);
   lwSkinButton1->SetTabOrder(2);

@@ -42,6 +42,10 @@ constexpr UINT CN_VSCROLL = CN_BASE + WM_VSCROLL;
 
 // Posted to a form to destroy it after the current message (TForm::Release).
 constexpr UINT CM_RELEASE = WM_APP + 0x3F00;
+// Sent to a form when a mouse button goes down on one of its windowed controls (LParam: that
+// control); the form passes it on to its focused control, so that a control holding a
+// drop-down open closes it when the user turns to another control.
+constexpr UINT CM_CANCELMODE = WM_APP + 0x3F01;
 
 enum TCursor { crDefault, crArrow, crHandPoint, crIBeam, crCross, crSizeWE, crSizeNS, crHSplit,
                crVSplit, crHourGlass, crNo, crSizeAll };
@@ -64,6 +68,8 @@ struct TCreateParams {
   // Empty: our own window class. Otherwise a system class ("BUTTON",
   // "SysTreeView32", ...) that is created and then subclassed.
   std::string WinClassName;
+  // Style of our own window class; another value than the default gives a class of its own
+  // (a popup that saves the bits under it, say).
   UINT ClassStyle = CS_DBLCLKS;
 };
 
@@ -351,5 +357,5 @@ bool IsAccel(char Char, const std::string& Caption);
 HINSTANCE ZintInstance();
 // Registers our window class once; returns its name.
 const char* ZintWindowClass();
-// The same with another class style (a drop-down that saves the bits under it, say).
-const char* ZintWindowClass(UINT Style);
+// Our window class with another class style, registered on first use; returns its name.
+const char* ZintWindowClass(UINT ClassStyle);

@@ -401,6 +401,11 @@ void TForm::WndProc(TMessage& M) {
     case CM_RELEASE:
       Free();
       return;
+    case CM_CANCELMODE:
+      // The focused control may hold a drop-down open: it closes unless the press was its own.
+      if (FActiveControl && FActiveControl != reinterpret_cast<TControl*>(M.LParam))
+        FActiveControl->Perform(CM_CANCELMODE, M.WParam, M.LParam);
+      return;
     default:
       break;
   }

@@ -3,11 +3,9 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <deque>
+#include <map>
 #include <mutex>
-#include <string>
 #include <unordered_set>
-#include <utility>
 
 #include "ui/Controls.h"
 #include "ui/Forms.h"
@@ -32,30 +30,23 @@ LRESULT CALLBACK ZintWndProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L);
 
 const char* ZintWindowClass() { return ZintWindowClass(CS_DBLCLKS); }
 
-const char* ZintWindowClass(UINT Style) {
-  // One class per class style; the plain one keeps its old name. Registered once each;
-  // a report dialog may make its windows on a thread of its own.
+const char* ZintWindowClass(UINT ClassStyle) {
   static std::mutex lock;
-  static std::deque<std::pair<UINT, std::string>> classes;  // names stay put as it grows
-  std::lock_guard<std::mutex> hold(lock);
-  for (const auto& c : classes)
-    if (c.first == Style) return c.second.c_str();
-  std::string name = "ZintWindow";
-  if (Style != CS_DBLCLKS) {
-    char suffix[16];
-    wsprintfA(suffix, ".%x", Style);
-    name += suffix;
-  }
+  static std::map<UINT, std::string> names;
+  std::lock_guard<std::mutex> guard(lock);
+  auto it = names.find(ClassStyle);
+  if (it != names.end()) return it->second.c_str();
+  char name[32] = "ZintWindow";
+  if (ClassStyle != CS_DBLCLKS) wsprintfA(name, "ZintWindow%X", ClassStyle);
   WNDCLASSEXA wc{};
   wc.cbSize = sizeof wc;
-  wc.style = Style;
+  wc.style = ClassStyle;
   wc.lpfnWndProc = ZintWndProc;
   wc.hInstance = ZintInstance();
   wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  wc.lpszClassName = name.c_str();
+  wc.lpszClassName = name;
   RegisterClassExA(&wc);
-  classes.emplace_back(Style, name);
-  return classes.back().second.c_str();
+  return names.emplace(ClassStyle, name).first->second.c_str();
 }
 
 LRESULT CALLBACK ZintWndProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
@@ -699,6 +690,10 @@ void TWinControl::WndProc(TMessage& M) {
     case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_LBUTTONUP:
     case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: case WM_RBUTTONUP:
     case WM_MBUTTONDOWN: case WM_MBUTTONUP:
+      if (M.Msg != WM_MOUSEMOVE && M.Msg != WM_MOUSELEAVE && M.Msg != WM_LBUTTONUP && M.Msg != WM_RBUTTONUP &&
+          M.Msg != WM_MBUTTONUP)
+        if (TForm* f = GetParentForm(); f && f->HandleAllocated())
+          SendMessageA(f->Handle(), CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(this));
       HandleMouse(M);
       if (FHandle) DefaultHandler(M);
       return;

@@ -376,4 +376,38 @@ TEST_F(Screenshots, EditDialogsShowTheirFields) {
   check(h.get(), "dialog-hour", {h->edtName, h->lwSkinStdLabel2, h->lwSkinStdLabel3});
 }
 
+TEST_F(Screenshots, NewProjectCategoryListOpensOverTheDialog) {
+  std::unique_ptr<TfrmCreateProject> p(new TfrmCreateProject(form, form->Projects->Categories));
+  p->Show();
+  const DWORD start = GetTickCount();
+  while (GetActiveWindow() != p->Handle() && GetTickCount() - start < 20000) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    Application->ProcessMessages();
+  }
+  ASSERT_EQ(GetActiveWindow(), p->Handle());
+  TlwSkinComboBox* c = p->cbxCategories;
+  ASSERT_EQ(c->Items().Count(), 3);
+  c->SetFocus();
+  SendMessageA(c->Handle(), WM_SYSKEYDOWN, VK_DOWN, 1 << 29);  // Alt+Down
+  ASSERT_TRUE(c->DroppedDown());
+  // The dialog stays active while its list is open.
+  EXPECT_EQ(GetActiveWindow(), p->Handle());
+  const TShot shot = CaptureWindow(p->Handle());
+  ASSERT_FALSE(shot.Empty());
+  EXPECT_FALSE(SaveShot(shot, "dialog-project-categories").empty());
+  // Each of the three rows shows its category.
+  const RECT list = shot.Of(c->ListBox()->ListBox());
+  const int ih = c->ListBox()->ItemHeight();
+  for (int row = 0; row < 3; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_GT(shot.Ink(RECT{list.left, list.top + row * ih, list.right, list.top + (row + 1) * ih}), 15);
+  }
+  EXPECT_EQ(list.top, shot.Of(c).bottom + (c->ListBox()->ListBox()->Top()));
+  // Enter takes the highlighted row and closes the list.
+  c->ListBox()->SetItemIndex(1);
+  SendMessageA(c->Handle(), WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_FALSE(c->DroppedDown());
+  EXPECT_EQ(c->Text(), "Info Products");
+}
+
 }  // namespace

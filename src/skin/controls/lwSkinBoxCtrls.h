@@ -1,5 +1,5 @@
-// Skinned wrappers of the system's tree view, list view, edit, memo and combo
-// box. The system control keeps the data and input; these classes keep the
+// Skinned wrappers of the system's tree view, list view, edit and memo (the combo box is in
+// lwSkinComboBox.h). The system control keeps the data and input; these classes keep the
 // objects the windows work with (nodes, items, columns) and the skin binding.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "skin/controls/lwSkinComboBox.h"
 #include "skin/controls/lwSkinControl.h"
 #include "skin/controls/lwSkinPopupMenu.h"
 #include "skin/controls/lwSkinScrollBar.h"
@@ -443,32 +444,4 @@ class TlwSkinMemo : public TlwSkinEdit {
  private:
   TlwSkinScrollBar* FVBar = nullptr;
   bool FSyncingBar = false;
-};
-
-// Pick-only list (drop-down list).
-class TlwSkinComboBox : public TlwSkinned<TWinControl> {
- public:
-  explicit TlwSkinComboBox(TComponent* AOwner);
-  ~TlwSkinComboBox() override;
-  // Changing the list updates the window.
-  TStringList& Items() { return FItems; }
-  int ItemIndex() const;
-  void SetItemIndex(int V);
-  // The selected entry's text ("" when none). Setting selects the matching entry
-  // (ignoring case) or clears the selection.
-  std::string Text() const;
-  void SetText(const std::string& V);
-  int DropDownCount = 8;
-  TNotifyEvent OnChange;
-  void WndProc(TMessage& Message) override;
-
- protected:
-  void CreateParams(TCreateParams& Params) override;
-  void HandleCreated() override;
-  void BoundsChanged(const TRect& Old) override;
-
- private:
-  void SyncItems();
-  TStringList FItems;
-  int FPendingIndex = -1;
 };

@@ -1,4 +1,4 @@
-// Edit, memo, combo box and date edit over the system's EDIT and COMBOBOX.
+// Edit and memo over the system's EDIT.
 #include <algorithm>
 #include <vector>
 
@@ -684,80 +684,4 @@ void TlwSkinMemo::SetLines(const TStringList& L) {
   std::string t = L.Text();
   if (t.size() >= 2) t.resize(t.size() - 2);  // no line break after the last line
   SetText(t);
-}
-
-// ---- combo box ----
-
-TlwSkinComboBox::TlwSkinComboBox(TComponent* AOwner) : TlwSkinned<TWinControl>(AOwner) {
-  SkinDataName = "combobox";
-  FWidth = 145;
-  FHeight = 21;
-  FColor = clWindow;
-  FTabStop = true;
-  FClickEvents = false;
-  FItems.OnChange = [this] { SyncItems(); };
-}
-
-TlwSkinComboBox::~TlwSkinComboBox() { FItems.OnChange = nullptr; }
-
-void TlwSkinComboBox::CreateParams(TCreateParams& P) {
-  TWinControl::CreateParams(P);
-  P.WinClassName = "COMBOBOX";
-  P.Style &= ~WS_CLIPCHILDREN;
-  P.Style |= CBS_DROPDOWNLIST | WS_VSCROLL;
-  // The height of a combo box window includes its drop-down list.
-  P.Height = FHeight + 18 * DropDownCount;
-}
-
-void TlwSkinComboBox::BoundsChanged(const TRect& Old) {
-  if (FHandle)
-    SetWindowPos(FHandle, nullptr, FLeft, FTop, FWidth, FHeight + 18 * DropDownCount,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void TlwSkinComboBox::HandleCreated() {
-  TWinControl::HandleCreated();
-  SyncItems();
-}
-
-void TlwSkinComboBox::SyncItems() {
-  if (!FHandle) return;
-  int keep = FPendingIndex >= 0 ? FPendingIndex : ItemIndex();
-  std::string keepText = keep >= 0 ? Text() : std::string();
-  SendMessageA(FHandle, CB_RESETCONTENT, 0, 0);
-  for (int i = 0; i < FItems.Count(); ++i)
-    SendMessageA(FHandle, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(FItems[i].c_str()));
-  int idx = FPendingIndex >= 0 ? FPendingIndex : (keep >= 0 ? FItems.IndexOf(keepText) : -1);
-  if (idx >= FItems.Count()) idx = -1;
-  SendMessageA(FHandle, CB_SETCURSEL, idx, 0);
-  FPendingIndex = -1;
-}
-
-int TlwSkinComboBox::ItemIndex() const {
-  if (!FHandle) return FPendingIndex;
-  return static_cast<int>(SendMessageA(FHandle, CB_GETCURSEL, 0, 0));
-}
-
-void TlwSkinComboBox::SetItemIndex(int V) {
-  if (V < -1 || V >= FItems.Count()) V = -1;
-  if (!FHandle) {
-    FPendingIndex = V;
-    return;
-  }
-  SendMessageA(FHandle, CB_SETCURSEL, V, 0);
-}
-
-std::string TlwSkinComboBox::Text() const {
-  int i = ItemIndex();
-  return (i >= 0 && i < FItems.Count()) ? FItems[i] : std::string();
-}
-
-void TlwSkinComboBox::SetText(const std::string& V) { SetItemIndex(FItems.IndexOf(V)); }
-
-void TlwSkinComboBox::WndProc(TMessage& M) {
-  if (M.Msg == CN_COMMAND) {
-    if (HIWORD(M.WParam) == CBN_SELCHANGE && OnChange) OnChange(this);
-    return;
-  }
-  TlwSkinned<TWinControl>::WndProc(M);
 }
