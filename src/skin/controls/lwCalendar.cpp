@@ -237,37 +237,81 @@ std::string TlwDateMask::Format(TDateTime D) const {
 // ---- month calendar ----
 
 namespace {
-const char* const kNavCaptions[4] = {"<<", "<", ">", ">>"};
 
-int MonthShift(int Year, int Month, int Delta, int& NewYear) {
-  int idx = Year * 12 + (Month - 1) + Delta;
-  NewYear = idx / 12;
-  return idx % 12 + 1;
+TlwOsVersion RealOsVersion() {
+  OSVERSIONINFOA v{};
+  v.dwOSVersionInfoSize = sizeof v;
+  if (!GetVersionExA(&v)) return {};
+  return {v.dwMajorVersion, v.dwMinorVersion};
 }
+
+// Arrows of 7 rows (1, 2, 3, 4, 3, 2, 1 pixels) with a clear border, as the glyph files have.
+void DrawArrows(TBitmap& Glyph, int Arrows, bool PointsLeft) {
+  constexpr int kArrow = 4, kHeight = 9;
+  const TColor clear = RGBColor(255, 0, 255), ink = RGBColor(0x1F, 0x23, 0x28);
+  Glyph.SetSize(2 + Arrows * kArrow + (Arrows - 1), kHeight);
+  TCanvas& c = Glyph.Canvas();
+  c.Brush().SetStyle(bsSolid);
+  c.Brush().SetColor(clear);
+  c.FillRect(TRect{0, 0, Glyph.Width(), kHeight});
+  for (int n = 0; n < Arrows; ++n) {
+    const int x0 = 1 + n * (kArrow + 1);
+    for (int dy = 0; dy < 7; ++dy) {
+      const int span = kArrow - std::abs(3 - dy);
+      for (int i = 0; i < span; ++i) SetPixel(c.Handle(), PointsLeft ? x0 + kArrow - 1 - i : x0 + i, 1 + dy, ink);
+    }
+  }
+}
+
+struct TNavButtonKind {
+  const char* Resource;
+  int Arrows;
+  bool Left;
+  unsigned Interval;  // ms between steps while held: months slower than years
+};
+constexpr TNavButtonKind kNavButtons[4] = {
+    {"LW_PRIORYEAR", 2, true, 100},
+    {"LW_PRIORMONTH", 1, true, 250},
+    {"LW_NEXTMONTH", 1, false, 250},
+    {"LW_NEXTYEAR", 2, false, 100},
+};
+
 }  // namespace
 
+TlwOsVersion (*lwOsVersion)() = &RealOsVersion;
+
+void lwLoadNavGlyph(TBitmap& Glyph, const char* Resource, int Arrows, bool PointsLeft) {
+  HANDLE h = LoadImageA(GetModuleHandleA(nullptr), Resource, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
+  if (h) {
+    Glyph.AssignHandle(static_cast<HBITMAP>(h));
+    DeleteObject(h);
+    if (!Glyph.Empty()) return;
+  }
+  DrawArrows(Glyph, std::clamp(Arrows, 1, 2), PointsLeft);
+}
+
 TlwSkinMonthCalendar::TlwSkinMonthCalendar(TComponent* AOwner) : TlwSkinPanel(AOwner) {
-  SkinDataName = "monthcalendar";
   FWidth = 200;
   FHeight = 150;
   FBorderStyle = bvFrame;
   FColor = clWindow;
   FDate = lwToday();
   for (int i = 0; i < 4; ++i) {
-    auto* b = new TlwSkinButton(this);
-    b->SetCaption(kNavCaptions[i]);
-    b->SetCanFocused(false);
+    const TNavButtonKind& k = kNavButtons[i];
+    auto* b = new TlwSkinSpeedButton(this);
+    b->SkinDataName = "resizebutton";
     b->RepeatMode = true;
-    // The month buttons step more slowly than the year buttons while held.
-    b->RepeatInterval = (i == 1 || i == 2) ? 250 : 100;
+    b->RepeatInterval = k.Interval;
+    lwLoadNavGlyph(b->Glyph(), k.Resource, k.Arrows, k.Left);
+    b->GlyphChanged();
     b->SetBounds(0, 0, 23, 23);
     b->SetParent(this);
     FButtons[i] = b;
   }
-  FButtons[0]->OnClick = [this](TObject*) { PriorYear(); };
-  FButtons[1]->OnClick = [this](TObject*) { PriorMonth(); };
-  FButtons[2]->OnClick = [this](TObject*) { NextMonth(); };
-  FButtons[3]->OnClick = [this](TObject*) { NextYear(); };
+  FButtons[cnPriorYear]->OnClick = [this](TObject*) { PriorYear(); };
+  FButtons[cnPriorMonth]->OnClick = [this](TObject*) { PriorMonth(); };
+  FButtons[cnNextMonth]->OnClick = [this](TObject*) { NextMonth(); };
+  FButtons[cnNextYear]->OnClick = [this](TObject*) { NextYear(); };
   PlaceButtons();
 }
 
@@ -286,53 +330,92 @@ void TlwSkinMonthCalendar::SetFirstDayOfWeek(TlwDaysOfWeek V) {
   Invalidate();
 }
 
+void TlwSkinMonthCalendar::SetSkinData(TlwSkinData* Value) {
+  TlwSkinPanel::SetSkinData(Value);
+  for (TlwSkinSpeedButton* b : FButtons) b->SetSkinData(Value);
+  ReadColors();
+  PlaceButtons();
+}
+
 void TlwSkinMonthCalendar::Loaded() {
   TlwSkinPanel::Loaded();
   if (FTodayDefault) SetDate(lwToday());
 }
 
-void TlwSkinMonthCalendar::NextMonth() {
-  int y, m, d, ny;
-  DecodeDate(FDate, y, m, d);
-  int nm = MonthShift(y, m, 1, ny);
-  if (ny > 9999) return;
-  SetDate(EncodeDate(ny, nm, std::min(d, DaysInMonth(ny, nm))));
-}
-
-void TlwSkinMonthCalendar::PriorMonth() {
-  int y, m, d, ny;
-  DecodeDate(FDate, y, m, d);
-  int nm = MonthShift(y, m, -1, ny);
-  if (ny <= 1760) return;
-  SetDate(EncodeDate(ny, nm, std::min(d, DaysInMonth(ny, nm))));
-}
-
-void TlwSkinMonthCalendar::NextYear() {
+void TlwSkinMonthCalendar::Step(int Months, int Years) {
   int y, m, d;
   DecodeDate(FDate, y, m, d);
-  if (y + 1 > 9999) return;
-  SetDate(EncodeDate(y + 1, m, std::min(d, DaysInMonth(y + 1, m))));
+  int ny = y + Years, nm = m + Months;
+  if (nm > 12) {
+    nm = 1;
+    ++ny;
+  } else if (nm < 1) {
+    nm = 12;
+    --ny;
+  }
+  // A step that would leave 1761..9999 is ignored. A date typed before 1761 still steps
+  // forward, towards the range, so that the buttons never all stop working.
+  const bool forward = Months > 0 || Years > 0;
+  const bool allowed = (ny > 1760 && ny <= 9999) || (y <= 1760 && forward);
+  if (allowed) SetDate(EncodeDate(ny, nm, std::min(d, DaysInMonth(ny, nm))));
+  Click();
 }
 
-void TlwSkinMonthCalendar::PriorYear() {
-  int y, m, d;
-  DecodeDate(FDate, y, m, d);
-  if (y - 1 <= 1760) return;
-  SetDate(EncodeDate(y - 1, m, std::min(d, DaysInMonth(y - 1, m))));
+void TlwSkinMonthCalendar::NextMonth() { Step(1, 0); }
+void TlwSkinMonthCalendar::PriorMonth() { Step(-1, 0); }
+void TlwSkinMonthCalendar::NextYear() { Step(0, 1); }
+void TlwSkinMonthCalendar::PriorYear() { Step(0, -1); }
+
+void TlwSkinMonthCalendar::ReadColors() {
+  FSkinColors = false;
+  const TlwSkinData* sd = ActiveSkinData();
+  const int i = sd ? sd->FindControlEntry("stdlabel") : -1;
+  if (i < 0) return;
+  const TlwDataSkinControl* e = sd->ControlEntries[size_t(i)].get();
+  if (const auto* label = dynamic_cast<const TlwDataSkinStdLabelControl*>(e)) {
+    FFontColor = label->FontColor;
+    FActiveFontColor = label->ActiveFontColor;
+    FSkinColors = true;
+  } else if (const auto* font = dynamic_cast<const TlwSkinFont*>(e)) {
+    // Another kind under that name: its one font colour serves for both.
+    FFontColor = FActiveFontColor = font->FontColor;
+    FSkinColors = true;
+  }
+}
+
+TColor TlwSkinMonthCalendar::FontColor() const {
+  return FSkinColors ? FFontColor : const_cast<TFont&>(FDefaultFont).Color();
+}
+
+TColor TlwSkinMonthCalendar::ActiveFontColor() const {
+  return FSkinColors ? FActiveFontColor : const_cast<TFont&>(FDefaultFont).Color();
+}
+
+void TlwSkinMonthCalendar::ApplySkin() {
+  TlwSkinPanel::ApplySkin();
+  ReadColors();
+  PlaceButtons();
+  Invalidate();
 }
 
 void TlwSkinMonthCalendar::PlaceButtons() {
   if (!FButtons[0]) return;
   TRect a{0, 0, FWidth, FHeight};
   AdjustClientRect(a);
-  FButtons[0]->SetBounds(a.Left + 1, a.Top + 1, 23, 23);
-  FButtons[1]->SetBounds(a.Left + 1 + 24, a.Top + 1, 23, 23);
-  FButtons[3]->SetBounds(a.Right - 24, a.Top + 1, 23, 23);
-  FButtons[2]->SetBounds(a.Right - 24 - 24, a.Top + 1, 23, 23);
+  FButtons[cnPriorYear]->SetBounds(a.Left + 1, a.Top + 1, 23, 23);
+  FButtons[cnPriorMonth]->SetBounds(a.Left + 1 + 24, a.Top + 1, 23, 23);
+  FButtons[cnNextYear]->SetBounds(a.Right - 24, a.Top + 1, 23, 23);
+  FButtons[cnNextMonth]->SetBounds(a.Right - 24 - 24, a.Top + 1, 23, 23);
 }
 
 void TlwSkinMonthCalendar::Resize() {
   TlwSkinPanel::Resize();
+  PlaceButtons();
+}
+
+void TlwSkinMonthCalendar::AlignControls(TRect& R) {
+  // A change of the caption bar or the border moves the child area: the buttons follow.
+  TlwSkinPanel::AlignControls(R);
   PlaceButtons();
 }
 
@@ -396,16 +479,16 @@ void TlwSkinMonthCalendar::Paint() {
   TLayout l = ComputeLayout();
   int y, m, d;
   DecodeDate(FDate, y, m, d);
-  TColor fontColor = FDefaultFont.Color();
-  TColor activeColor = FDefaultFont.Color();
+  const TColor fontColor = FontColor(), activeColor = ActiveFontColor();
 
   // Title: "MMMM, YYYY" centred on the whole width.
   c.Brush().SetStyle(bsClear);
   c.Font().Assign(FDefaultFont);
   c.Font().SetStyle(fsBold);
   c.Font().SetColor(activeColor);
+  const int textHeight = c.TextHeight("Wq");
   std::string title = LocaleText(LOCALE_SMONTHNAME1 + m - 1) + ", " + std::to_string(y);
-  TRect tr{0, l.Area.Top + 2, FWidth, l.Area.Top + 2 + c.TextHeight("Wq")};
+  TRect tr{0, l.Area.Top + 2, FWidth, l.Area.Top + 2 + textHeight};
   c.DrawText(title, tr, DT_SINGLELINE | DT_CENTER | DT_NOPREFIX);
 
   // Day names from the first day of the week (locale index 1 = Monday ... 7 = Sunday).
@@ -414,7 +497,7 @@ void TlwSkinMonthCalendar::Paint() {
     int dow = (static_cast<int>(FFirstDayOfWeek) + k) % 7;  // 0 = Sunday
     std::string name = LocaleText(LOCALE_SABBREVDAYNAME1 + (dow + 6) % 7);
     TRect r{l.Area.Left + 1 + k * l.CellWidth, l.NamesTop, l.Area.Left + 1 + (k + 1) * l.CellWidth,
-            l.NamesTop + c.TextHeight("Wq")};
+            l.NamesTop + textHeight};
     c.DrawText(name, r, DT_SINGLELINE | DT_CENTER | DT_NOPREFIX);
   }
   c.Pen().SetColor(fontColor);
@@ -433,7 +516,7 @@ void TlwSkinMonthCalendar::Paint() {
 
 // ---- popup calendar ----
 
-// The drop-down of the date edit: a tool window that never takes the focus.
+// The drop-down of the date edit: a tool window that never takes the focus, and may fade in.
 class TlwSkinPopupMonthCalendar : public TlwSkinMonthCalendar {
  public:
   TlwSkinPopupMonthCalendar(TlwSkinDateEdit* AOwner) : TlwSkinMonthCalendar(AOwner), FEdit(AOwner) {
@@ -442,10 +525,28 @@ class TlwSkinPopupMonthCalendar : public TlwSkinMonthCalendar {
   void ShowAt(int X, int Y) {
     SetBounds(X, Y, FWidth, FHeight);
     HWND h = Handle();
+    StopFade();
+    const TlwOsVersion v = lwOsVersion();
+    const bool layered = FEdit->AlphaBlend && v.Major == 5 && v.Minor <= 2;
+    if (layered) {
+      FFadeAlpha = FEdit->AlphaBlendAnimation ? 0 : FEdit->AlphaBlendValue;
+      lwSetWindowAlpha(h, BYTE(FFadeAlpha));
+    } else if (GetWindowLongA(h, GWL_EXSTYLE) & WS_EX_LAYERED) {
+      SetWindowLongA(h, GWL_EXSTYLE, GetWindowLongA(h, GWL_EXSTYLE) & ~WS_EX_LAYERED);
+    }
     FVisible = true;
     SetWindowPos(h, HWND_TOPMOST, X, Y, FWidth, FHeight, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    if (layered && FEdit->AlphaBlendAnimation) {
+      if (!FFadeTimer) {
+        FFadeTimer = new TTimer(this);
+        FFadeTimer->SetInterval(10);
+        FFadeTimer->OnTimer = [this](TObject*) { FadeStep(); };
+      }
+      FFadeTimer->SetEnabled(true);
+    }
   }
   void HidePopup() {
+    StopFade();
     FVisible = false;
     if (HandleAllocated()) ShowWindow(FHandle, SW_HIDE);
   }
@@ -462,12 +563,26 @@ class TlwSkinPopupMonthCalendar : public TlwSkinMonthCalendar {
     TlwSkinMonthCalendar::CreateParams(P);
     P.Style = WS_POPUP | WS_CLIPCHILDREN;
     P.ExStyle = WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_TOPMOST;
+    // Saves the pixels under it, so closing it redraws nothing; Windows XP adds a shadow.
+    P.ClassStyle = CS_DBLCLKS | CS_SAVEBITS;
+    const TlwOsVersion v = lwOsVersion();
+    if (v.Major == 5 && v.Minor == 1) P.ClassStyle |= CS_DROPSHADOW;
     TForm* f = FEdit->GetParentForm();
     P.WndParent = f && f->HandleAllocated() ? f->Handle() : nullptr;
   }
 
  private:
+  void FadeStep() {
+    FFadeAlpha = std::min<int>(FEdit->AlphaBlendValue, FFadeAlpha + 2);
+    if (HandleAllocated()) lwSetWindowAlpha(FHandle, BYTE(FFadeAlpha));
+    if (FFadeAlpha >= FEdit->AlphaBlendValue) StopFade();
+  }
+  void StopFade() {
+    if (FFadeTimer) FFadeTimer->SetEnabled(false);
+  }
   TlwSkinDateEdit* FEdit;
+  TTimer* FFadeTimer = nullptr;
+  int FFadeAlpha = 255;
 };
 
 // ---- date edit ----
@@ -561,6 +676,9 @@ void TlwSkinDateEdit::DropDown() {
   if (gOpenDateEdit && gOpenDateEdit != this) gOpenDateEdit->CloseUp(false);
   TDateTime d;
   if (FMask.TryGetDate(Text(), d)) FPopup->SetDate(d);
+  // The popup is a window of its own, outside the form's controls: it draws with the
+  // skin this edit draws with.
+  if (TlwSkinData* sd = ActiveSkinData()) FPopup->SetSkinData(sd);
   RECT wr;
   GetWindowRect(FHandle, &wr);
   int x = wr.left, y = wr.bottom;

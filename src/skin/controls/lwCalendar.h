@@ -15,6 +15,23 @@ enum TlwDaysOfWeek { Sun, Mon, Tue, Wed, Thu, Fri, Sat };
 // Today's date (date part only).
 TDateTime lwToday();
 
+// The platform's version; tests replace it to play another system.
+struct TlwOsVersion {
+  DWORD Major = 0, Minor = 0;
+};
+extern TlwOsVersion (*lwOsVersion)();
+
+// The month calendar's navigation buttons, left to right as they are placed.
+enum TlwCalendarNav { cnPriorYear, cnPriorMonth, cnNextMonth, cnNextYear };
+
+// A navigation arrow glyph: the bitmap resource Resource of this program, or, when the
+// program carries none, Arrows (1 or 2) arrows drawn here, pointing left or right. Both have
+// their transparent colour in the bottom-left pixel.
+void lwLoadNavGlyph(TBitmap& Glyph, const char* Resource, int Arrows, bool PointsLeft);
+
+// One month as a grid with the day names over it, the month and year as its title and four
+// repeating arrow buttons to step by month and by year. A skinned panel: it takes the
+// panel's entry, and its text colours from the "stdlabel" entry.
 class TlwSkinMonthCalendar : public TlwSkinPanel {
  public:
   explicit TlwSkinMonthCalendar(TComponent* AOwner);
@@ -28,9 +45,11 @@ class TlwSkinMonthCalendar : public TlwSkinPanel {
   void SetFirstDayOfWeek(TlwDaysOfWeek V);
   // A day number was clicked (Date has already moved to it).
   TNotifyEvent OnNumberClick;
+  // Also gives the skin data to the navigation buttons.
+  void SetSkinData(TlwSkinData* Value);
 
-  // Navigation, as the four buttons do it. The day is reduced to the new
-  // month's length; years stay within 1761..9999.
+  // Navigation, as the four buttons do it; each step runs the click handling. The day is
+  // reduced to the new month's length; years stay within 1761..9999.
   void NextMonth();
   void PriorMonth();
   void NextYear();
@@ -41,13 +60,20 @@ class TlwSkinMonthCalendar : public TlwSkinPanel {
   TRect DayRect(int Day);
   // Day number under a client point, 0 when none.
   int DayAtPos(int X, int Y);
-  TlwSkinButton* NavButton(int Index) const { return FButtons[Index]; }
+  TlwSkinSpeedButton* NavButton(TlwCalendarNav Index) const { return FButtons[Index]; }
+  // Day numbers and day names; title and selection frame. From the skin's "stdlabel"
+  // entry, else the default font's colour.
+  TColor FontColor() const;
+  TColor ActiveFontColor() const;
+
+  void ApplySkin() override;
 
  protected:
   void Paint() override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void Resize() override;
   void Loaded() override;
+  void AlignControls(TRect& R) override;
 
  private:
   struct TLayout {
@@ -57,10 +83,14 @@ class TlwSkinMonthCalendar : public TlwSkinPanel {
   TLayout ComputeLayout();
   TRect DayRect(int Day, const TLayout& Layout) const;
   void PlaceButtons();
+  void ReadColors();
+  void Step(int Months, int Years);
   TDateTime FDate = 0;
   bool FTodayDefault = false;
   TlwDaysOfWeek FFirstDayOfWeek = Sun;
-  TlwSkinButton* FButtons[4] = {};
+  TlwSkinSpeedButton* FButtons[4] = {};
+  bool FSkinColors = false;  // the skin gave the two colours below
+  TColor FFontColor = clBtnText, FActiveFontColor = clBtnText;
 };
 
 // Field layout of the locale's short date format: three fields in locale order,
@@ -122,6 +152,12 @@ class TlwSkinDateEdit : public TlwSkinEdit {
   // Font of the popup calendar (its DefaultFont).
   TFont& CalendarFont();
   TNotifyEvent OnDateChange;
+  // The popup shown translucent at AlphaBlendValue, or faded in to it with
+  // AlphaBlendAnimation; only on the systems whose layered windows do it smoothly
+  // (versions 5.0 to 5.2), opaque elsewhere.
+  bool AlphaBlend = false;
+  BYTE AlphaBlendValue = 200;
+  bool AlphaBlendAnimation = false;
 
   // The popup: open, close (Accept writes the calendar's date into the text).
   bool DroppedDown() const;

@@ -2,10 +2,16 @@
 // navigation, driven in process (LANG=en_US: short dates M/d/yyyy).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "skin/controls/ControlPicture.h"
+#include "skin/controls/FixtureSkin.h"
 #include "skin/controls/lwSkinCtrls.h"
+#include "skin/lwSkinData_win.h"
+#include "skin/lwWinDynCalls.h"
 #include "support/TestHooks.h"
 
 namespace {
@@ -63,6 +69,49 @@ TEST(DateMask, FromProbeFollowsTheLocaleOrder) {
       EXPECT_EQ(m.Blank(), c.Blank) << c.Probe;
     }
   }
+}
+
+TEST(DateMask, FieldChecksFollowEachLocalesFields) {
+  struct {
+    const char* Probe;
+    char Sep;
+    const char* Text;
+    bool CanBecome;
+  } cases[] = {
+      // Day first, dots.
+      {"31.12.9999", '.', "3 .  .    ", true},
+      {"31.12.9999", '.', "4 .  .    ", false},   // no day starts with 4
+      {"31.12.9999", '.', "32.  .    ", false},
+      {"31.12.9999", '.', "31.1 .    ", true},
+      {"31.12.9999", '.', "31.2 .    ", false},   // nor a month with 2
+      {"31.12.9999", '.', "31.13.    ", false},
+      {"31.12.9999", '.', "00.  .    ", false},
+      {"31.12.9999", '.', "31.12.2008", true},
+      {"31.12.9999", '.', "3a.  .    ", false},   // letters in a numeric format
+      // Year first, dashes.
+      {"9999-12-31", '-', "2008-1 -  ", true},
+      {"9999-12-31", '-', "0000-  -  ", false},
+      {"9999-12-31", '-', "2008-12-4 ", false},
+      // Two-digit year: its probe value is 99.
+      {"31/12/99", '/', "31/12/99", true},
+      {"31/12/99", '/', "31/12/00", false},
+      // A month name: letters are the field's, digits are not.
+      {"31-December-9999", '-', "31-Dec     -    ", true},
+      {"31-December-9999", '-', "31-12      -    ", false},
+  };
+  for (auto& c : cases) {
+    TlwDateMask m = TlwDateMask::FromProbe(c.Probe, c.Sep);
+    EXPECT_EQ(m.CanBecomeDate(c.Text), c.CanBecome) << c.Probe << " \"" << c.Text << "\"";
+  }
+  // Complete texts become dates in the locale's field order; a month's missing day does not.
+  TDateTime d;
+  EXPECT_TRUE(TlwDateMask::FromProbe("31.12.9999", '.').TryGetDate("29.02.2008", d));
+  EXPECT_EQ(d, EncodeDate(2008, 2, 29));
+  EXPECT_FALSE(TlwDateMask::FromProbe("31.12.9999", '.').TryGetDate("29.02.2009", d));
+  EXPECT_TRUE(TlwDateMask::FromProbe("9999-12-31", '-').TryGetDate("2009-04-15", d));
+  EXPECT_EQ(d, EncodeDate(2009, 4, 15));
+  EXPECT_TRUE(TlwDateMask::FromProbe("31-December-9999", '-').TryGetDate("15-April   -2009", d));
+  EXPECT_EQ(d, EncodeDate(2009, 4, 15));
 }
 
 TEST_F(DateEdit, MaskAndTextFromTheLocale) {
@@ -223,7 +272,7 @@ TEST_F(DateEdit, PopupClosesWithoutAcceptingOnKeysPressesAndFocusLoss) {
 
   // A press on the calendar keeps it open; a press elsewhere closes it once handled.
   edit->ButtonClick();
-  edit->MousePressed(cal->NavButton(2)->Handle(), WM_LBUTTONDOWN, HTCLIENT);
+  edit->MousePressed(cal->Handle(), WM_LBUTTONDOWN, HTCLIENT);
   edit->MousePressed(edit->Handle(), WM_NCLBUTTONDOWN, HTOBJECT);
   Application->ProcessMessages();
   EXPECT_TRUE(edit->DroppedDown());
@@ -300,6 +349,113 @@ TEST_F(DateEdit, PopupOpensAboveNearTheScreenBottom) {
   edit->CloseUp(false);
 }
 
+// Plays a platform version and records the opacity the popup is given.
+struct TPlatformPlay {
+  explicit TPlatformPlay(DWORD Major, DWORD Minor) : FOldVersion(lwOsVersion), FOldSet(lwDynCalls().SetLayeredWindowAttributes) {
+    sMajor = Major;
+    sMinor = Minor;
+    sAlphas.clear();
+    lwOsVersion = [] { return TlwOsVersion{sMajor, sMinor}; };
+    lwDynCalls().SetLayeredWindowAttributes = &Record;
+  }
+  static BOOL WINAPI Record(HWND, COLORREF, BYTE Alpha, DWORD) {
+    sAlphas.push_back(Alpha);
+    return TRUE;
+  }
+  ~TPlatformPlay() {
+    lwOsVersion = FOldVersion;
+    lwDynCalls().SetLayeredWindowAttributes = FOldSet;
+  }
+  static inline DWORD sMajor = 0, sMinor = 0;
+  static inline std::vector<int> sAlphas;
+  TlwOsVersion (*FOldVersion)();
+  BOOL(WINAPI* FOldSet)(HWND, COLORREF, BYTE, DWORD);
+};
+
+TTimer* OwnTimer(TComponent* Owner) {
+  for (int i = 0; i < Owner->ComponentCount(); ++i)
+    if (auto* t = dynamic_cast<TTimer*>(Owner->Components(i))) return t;
+  return nullptr;
+}
+
+TEST_F(DateEdit, PopupWindowIsAToolWindowThatSavesTheBitsUnderIt) {
+  struct {
+    DWORD Major, Minor;
+    bool Shadow;
+  } cases[] = {{5, 1, true}, {5, 0, false}, {6, 1, false}};
+  for (auto& c : cases) {
+    TPlatformPlay play(c.Major, c.Minor);
+    auto* e = new TlwSkinDateEdit(form);
+    e->SetParent(form);
+    e->SetBounds(20, 60, 120, 18);
+    e->DropDown();
+    HWND h = e->Calendar()->Handle();
+    const DWORD cls = GetClassLongA(h, GCL_STYLE);
+    EXPECT_TRUE(cls & CS_SAVEBITS);
+    EXPECT_EQ((cls & CS_DROPSHADOW) != 0, c.Shadow) << c.Major << "." << c.Minor;
+    const LONG style = GetWindowLongA(h, GWL_STYLE), ex = GetWindowLongA(h, GWL_EXSTYLE);
+    EXPECT_TRUE(style & WS_POPUP);
+    EXPECT_TRUE(ex & WS_EX_TOOLWINDOW);
+    EXPECT_EQ(SendMessageA(h, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(form->Handle()),
+                           MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)),
+              MA_NOACTIVATE);
+    e->CloseUp(false);
+    delete e;
+  }
+}
+
+TEST_F(DateEdit, PopupTranslucencyOnlyWhereTheSystemDoesItWell) {
+  edit->AlphaBlend = true;
+  edit->AlphaBlendValue = 150;
+  {
+    TPlatformPlay play(6, 1);
+    edit->DropDown();
+    EXPECT_TRUE(TPlatformPlay::sAlphas.empty());
+    EXPECT_FALSE(GetWindowLongA(edit->Calendar()->Handle(), GWL_EXSTYLE) & WS_EX_LAYERED);
+    edit->CloseUp(false);
+  }
+  {
+    TPlatformPlay play(5, 1);
+    edit->DropDown();
+    EXPECT_EQ(TPlatformPlay::sAlphas, std::vector<int>{150});
+    EXPECT_TRUE(GetWindowLongA(edit->Calendar()->Handle(), GWL_EXSTYLE) & WS_EX_LAYERED);
+    edit->CloseUp(false);
+
+    // Faded in from 0 in steps of 2, then the fade stops.
+    TPlatformPlay::sAlphas.clear();
+    edit->AlphaBlendValue = 5;
+    edit->AlphaBlendAnimation = true;
+    edit->DropDown();
+    TTimer* fade = OwnTimer(edit->Calendar());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_TRUE(fade->Enabled());
+    for (int i = 0; i < 3 && fade->Enabled(); ++i) fade->Timer();
+    EXPECT_FALSE(fade->Enabled());
+    EXPECT_EQ(TPlatformPlay::sAlphas, (std::vector<int>{0, 2, 4, 5}));
+    edit->CloseUp(false);
+  }
+  // Without AlphaBlend a popup that was translucent opens opaque.
+  TPlatformPlay play(5, 2);
+  edit->AlphaBlend = false;
+  edit->DropDown();
+  EXPECT_TRUE(TPlatformPlay::sAlphas.empty());
+  EXPECT_FALSE(GetWindowLongA(edit->Calendar()->Handle(), GWL_EXSTYLE) & WS_EX_LAYERED);
+  edit->CloseUp(false);
+}
+
+TEST_F(DateEdit, PopupDrawsWithTheEditsSkin) {
+  auto* skin = new TlwSkinData(form);
+  fixture::Load(*skin);
+  edit->SetSkinData(skin);
+  edit->DropDown();
+  TlwSkinMonthCalendar* cal = edit->Calendar();
+  EXPECT_EQ(cal->SkinData(), skin);
+  EXPECT_GE(cal->SkinIndex, 0);
+  EXPECT_EQ(cal->NavButton(cnNextYear)->SkinData(), skin);
+  EXPECT_EQ(Rgb(cal->ActiveFontColor()), 0x00FF00u);
+  edit->CloseUp(false);
+}
+
 // ---- month calendar ----
 
 struct CalendarFixture : ::testing::Test {
@@ -338,6 +494,12 @@ TEST_F(MonthCalendar, NavigationKeepsTheDayWithinTheMonth) {
       {1761, 1, 10, &TlwSkinMonthCalendar::PriorMonth, 1761, 1, 10},
       {9999, 6, 1, &TlwSkinMonthCalendar::NextYear, 9999, 6, 1},       // stops at 9999
       {9999, 12, 31, &TlwSkinMonthCalendar::NextMonth, 9999, 12, 31},
+      // A date typed before the range steps forward only.
+      {1500, 12, 31, &TlwSkinMonthCalendar::NextMonth, 1501, 1, 31},
+      {1500, 6, 1, &TlwSkinMonthCalendar::NextMonth, 1500, 7, 1},
+      {1500, 6, 1, &TlwSkinMonthCalendar::NextYear, 1501, 6, 1},
+      {1500, 6, 1, &TlwSkinMonthCalendar::PriorYear, 1500, 6, 1},
+      {1500, 6, 1, &TlwSkinMonthCalendar::PriorMonth, 1500, 6, 1},
   };
   for (auto& c : cases) {
     cal->SetDate(EncodeDate(c.Y, c.M, c.D));
@@ -346,23 +508,83 @@ TEST_F(MonthCalendar, NavigationKeepsTheDayWithinTheMonth) {
   }
 }
 
-TEST_F(MonthCalendar, NavigationButtonsStepAndRepeat) {
+TEST_F(MonthCalendar, NavigationButtonsArePlacedAtTheTopAndFollowTheChildArea) {
+  const int left[4] = {2, 26, 200 - 1 - 48, 200 - 1 - 24};  // inside the 1-pixel frame
+  for (int i = 0; i < 4; ++i) {
+    TlwSkinSpeedButton* b = cal->NavButton(TlwCalendarNav(i));
+    EXPECT_EQ(b->Left(), left[i]) << i;
+    EXPECT_EQ(b->Top(), 2) << i;
+    EXPECT_EQ(b->Width(), 23);
+    EXPECT_EQ(b->Height(), 23);
+    EXPECT_EQ(b->SkinDataName, "resizebutton");
+    EXPECT_TRUE(b->RepeatMode);
+    EXPECT_EQ(b->RepeatInterval, (i == cnPriorMonth || i == cnNextMonth) ? 250u : 100u);
+  }
+  EXPECT_EQ(cal->SkinDataName, "panel");
+  cal->SetCaptionMode(true);  // the caption bar pushes the child area down
+  EXPECT_EQ(cal->NavButton(cnPriorYear)->Top(), 1 + 22 + 1);
+  cal->SetDefaultCaptionHeight(30);
+  EXPECT_EQ(cal->NavButton(cnNextYear)->Top(), 1 + 30 + 1);
+  cal->SetCaptionMode(false);
+  cal->SetWidth(260);
+  EXPECT_EQ(cal->NavButton(cnNextYear)->Left(), 260 - 1 - 24);
+  EXPECT_EQ(cal->NavButton(cnNextMonth)->Left(), 260 - 1 - 48);
+}
+
+TEST_F(MonthCalendar, HeldButtonsRepeatTheirStepAndEveryStepClicks) {
   cal->SetDate(EncodeDate(2008, 1, 31));
-  cal->NavButton(2)->Click();
-  EXPECT_EQ(cal->Date(), EncodeDate(2008, 2, 29));
-  cal->NavButton(3)->Click();
-  EXPECT_EQ(cal->Date(), EncodeDate(2009, 2, 28));
-  cal->NavButton(1)->Click();
-  cal->NavButton(0)->Click();
-  EXPECT_EQ(cal->Date(), EncodeDate(2008, 1, 28));
-  // Placed at the top of the frame: prior year, prior month ... next month, next year.
-  EXPECT_EQ(cal->NavButton(0)->Left(), 2);
-  EXPECT_EQ(cal->NavButton(1)->Left(), 26);
-  EXPECT_EQ(cal->NavButton(3)->Left(), 200 - 1 - 24);
-  EXPECT_EQ(cal->NavButton(2)->Left(), 200 - 1 - 48);
-  EXPECT_EQ(cal->NavButton(1)->RepeatInterval, 250u);
-  EXPECT_EQ(cal->NavButton(3)->RepeatInterval, 100u);
-  EXPECT_FALSE(cal->NavButton(0)->CanFocused());
+  int clicks = 0;
+  cal->OnClick = [&](TObject*) { ++clicks; };
+  struct {
+    TlwCalendarNav Button;
+    unsigned Interval;
+    int Y, M, D;  // after the press, two ticks and the release inside
+  } cases[] = {
+      {cnNextMonth, 250, 2008, 4, 29},  // 31 January became 29 February on the way
+      {cnNextYear, 100, 2011, 4, 29},
+      {cnPriorMonth, 250, 2011, 1, 28},  // and 29 April 28 February
+      {cnPriorYear, 100, 2008, 1, 28},
+  };
+  for (auto& c : cases) {
+    TlwSkinSpeedButton* b = cal->NavButton(c.Button);
+    const LPARAM at = MAKELPARAM(b->Left() + 11, b->Top() + 11);
+    SendMessageA(cal->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    TTimer* repeat = OwnTimer(b);
+    ASSERT_NE(repeat, nullptr);
+    EXPECT_TRUE(repeat->Enabled());
+    EXPECT_EQ(repeat->Interval(), c.Interval);
+    repeat->Timer();
+    repeat->Timer();
+    SendMessageA(cal->Handle(), WM_LBUTTONUP, 0, at);
+    EXPECT_FALSE(repeat->Enabled());
+    EXPECT_EQ(cal->Date(), EncodeDate(c.Y, c.M, c.D)) << c.Button;
+  }
+  EXPECT_EQ(clicks, 12);
+}
+
+TEST(CalendarGlyphs, ResourcesAndTheDrawnFallbackAgree) {
+  struct {
+    const char* Resource;
+    int Arrows;
+    bool Left;
+  } glyphs[] = {{"LW_PRIORYEAR", 2, true}, {"LW_PRIORMONTH", 1, true}, {"LW_NEXTMONTH", 1, false},
+                {"LW_NEXTYEAR", 2, false}};
+  for (auto& g : glyphs) {
+    ASSERT_NE(FindResourceA(nullptr, g.Resource, MAKEINTRESOURCEA(2)), nullptr) << g.Resource;
+    TBitmap fromResource, drawn;
+    lwLoadNavGlyph(fromResource, g.Resource, g.Arrows, g.Left);
+    lwLoadNavGlyph(drawn, "LW_NO_SUCH_GLYPH", g.Arrows, g.Left);  // a missing resource is drawn
+    TPixels r = ReadPicture(fromResource), d = ReadPicture(drawn);
+    EXPECT_EQ(r.W, g.Arrows == 2 ? 11 : 6) << g.Resource;
+    EXPECT_EQ(r.H, 9);
+    EXPECT_EQ(d.W, r.W);
+    EXPECT_EQ(d.Px.size(), r.Px.size());
+    for (size_t i = 0; i < r.Px.size() && i < d.Px.size(); ++i)
+      ASSERT_EQ(r.Px[i] & 0xFFFFFF, d.Px[i] & 0xFFFFFF) << g.Resource << " pixel " << i;
+    // The transparent colour is the bottom-left pixel; the tip row holds ink.
+    EXPECT_EQ(r.At(0, 8), 0xFF00FFu);
+    EXPECT_EQ(r.At(g.Left ? 1 : 4, 4), 0x1F2328u);
+  }
 }
 
 TEST_F(MonthCalendar, FirstDayOfWeekPlacesTheFirst) {
@@ -397,6 +619,70 @@ TEST_F(MonthCalendar, ClicksOnDayNumbersOnly) {
   click(100, 40);  // the day names
   EXPECT_EQ(cal->Date(), EncodeDate(2008, 6, 20));
   EXPECT_EQ(clicks, 1);
+}
+
+// Pixels of colour C inside R of a picture.
+int CountIn(const TPixels& P, const TRect& R, uint32_t C) {
+  int n = 0;
+  for (int y = std::max(0, R.Top); y < std::min(P.H, R.Bottom); ++y)
+    for (int x = std::max(0, R.Left); x < std::min(P.W, R.Right); ++x) n += P.At(x, y) == C;
+  return n;
+}
+
+TEST(MonthCalendarColors, TakenFromTheStdLabelEntryElseTheDefaultFont) {
+  Application->Initialize();
+  lwInstallSkinMessageSink();  // skin changes reach the forms' controls
+  auto* form = new TForm(Application);
+  form->SetClientWidth(300);
+  form->SetClientHeight(200);
+  lwBindFormToSkin(*form);
+  form->Show();
+  auto* cal = new TPaintProbe<TlwSkinMonthCalendar>(form);
+  cal->SetParent(form);
+  cal->SetBounds(10, 10, 200, 150);
+  cal->SetDate(EncodeDate(2008, 6, 10));
+  const TRect title{0, 0, 200, 24};
+
+  // Without a skin both are the default font's colour.
+  cal->DefaultFont().SetColor(clBlue);
+  TPixels plain = cal->Picture();
+  EXPECT_GT(CountIn(plain, title, 0x0000FF), 10);
+  EXPECT_GT(CountIn(plain, cal->DayRect(20), 0x0000FF), 3);
+
+  // With the fixture skin: day numbers in fontcolor (red), title and the selected day's
+  // frame in activefontcolor (green); the panel's own entry draws the background.
+  auto* skin = new TlwSkinData(form);
+  fixture::Load(*skin);
+  cal->SetSkinData(skin);
+  EXPECT_GE(cal->SkinIndex, 0);
+  // The skin's client part starts 4 pixels in: the buttons moved with it.
+  EXPECT_EQ(cal->NavButton(cnPriorYear)->Left(), 5);
+  EXPECT_EQ(cal->NavButton(cnPriorYear)->Top(), 5);
+  EXPECT_EQ(cal->NavButton(cnNextYear)->Left(), 200 - 4 - 24);
+  TPixels p = cal->Picture();
+  const TRect day20 = cal->DayRect(20), day10 = cal->DayRect(10);  // inside the skin's frame
+  const TRect inside10{day10.Left + 1, day10.Top + 1, day10.Right - 1, day10.Bottom - 1};
+  EXPECT_GT(CountIn(p, title, 0x00FF00), 10);
+  EXPECT_EQ(CountIn(p, title, 0xFF0000), 0);
+  EXPECT_GT(CountIn(p, day20, 0xFF0000), 3);
+  EXPECT_EQ(CountIn(p, day20, 0x00FF00), 0);
+  EXPECT_EQ(p.At(day10.Left, (day10.Top + day10.Bottom) / 2), 0x00FF00u);
+  EXPECT_EQ(p.At(day10.Right - 1, day10.Top), 0x00FF00u);
+  EXPECT_EQ(CountIn(p, inside10, 0x00FF00), 0);
+  EXPECT_GT(p.Count(fixture::Normal), 100);
+
+  // A skin change to one with another kind under the name "stdlabel": its one font colour
+  // serves for both.
+  skintest::ArchiveSpec other;
+  other.Slots = {nullptr, nullptr, nullptr};
+  other.Text = "[VERSION]\r\nskinname=x\r\n[PICTURES]\r\nactivepicturescount=0\r\n[FORMINFO]\r\n"
+              "[SKINOBJECTS]\r\ncount=0\r\n[SKINCONTROLS]\r\ncount=1\r\n0=stdlabel:label\r\n"
+              "[stdlabel]\r\npictureindex=-1\r\nfontcolor=16711680\r\n";
+  const std::vector<uint8_t> a = skintest::Archive(other);
+  skin->ApplyArchive(a.data(), a.size());
+  EXPECT_EQ(Rgb(cal->FontColor()), 0x0000FFu);
+  EXPECT_EQ(Rgb(cal->ActiveFontColor()), 0x0000FFu);
+  form->Free();
 }
 
 }  // namespace
