@@ -439,11 +439,14 @@ def main():
     bedit.box(0, 22, 60, 44, WHITE, ACCENT, 3, outside=FACE)
     for n, (face, fg) in enumerate([(WHITE, TEXT), (ACCENT_LIGHT, TEXT), (ACCENT_SOFT, TEXT),
                                     (DISABLED_FACE, TEXT_DIM)]):
-        x0, y0 = (38, 1) if n == 0 else (21 * (n - 1), 44)
-        bedit.fill(x0, y0, x0 + 21, y0 + 20, face)
-        for k in (-4, 0, 4):
-            bedit.fill(x0 + 10 + k, y0 + 10, x0 + 12 + k, y0 + 12, fg)
+        # The idle button is part of both frames: a focused edit shows its active frame.
+        places = [(38, 1), (38, 23)] if n == 0 else [(21 * (n - 1), 44)]
+        for x0, y0 in places:
+            bedit.fill(x0, y0, x0 + 21, y0 + 20, face)
+            for k in (-4, 0, 4):
+                bedit.fill(x0 + 10 + k, y0 + 10, x0 + 12 + k, y0 + 12, fg)
     bedit.vline(38, 4, 18, BORDER_LIGHT)
+    bedit.vline(38, 26, 40, BORDER_LIGHT)
     i_bedit = active("buttonedit.bmp", bedit)
 
     combo = Canvas(100, 42, FACE)
