@@ -561,7 +561,9 @@ class TlwSkinPopupMonthCalendar : public TlwSkinMonthCalendar {
  protected:
   void CreateParams(TCreateParams& P) override {
     TlwSkinMonthCalendar::CreateParams(P);
-    P.Style = WS_POPUP | WS_CLIPCHILDREN;
+    // A thin border keeps the calendar apart from the window under it: the skin's panel
+    // picture has no edge of its own and only some systems add a shadow.
+    P.Style = WS_POPUP | WS_CLIPCHILDREN | WS_BORDER;
     P.ExStyle = WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_TOPMOST;
     // Saves the pixels under it, so closing it redraws nothing; Windows XP adds a shadow.
     P.ClassStyle = CS_DBLCLKS | CS_SAVEBITS;
