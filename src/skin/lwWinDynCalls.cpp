@@ -23,3 +23,24 @@ TlwDynCalls& lwDynCalls() {
 }
 
 void lwInitDynCalls() { lwDynCalls(); }
+
+namespace {
+TlwOsVersion RealOsVersion() {
+  OSVERSIONINFOA v{};
+  v.dwOSVersionInfoSize = sizeof v;
+  if (!GetVersionExA(&v)) return {};
+  return {v.dwMajorVersion, v.dwMinorVersion};
+}
+}  // namespace
+
+TlwOsVersion (*lwOsVersion)() = &RealOsVersion;
+
+UINT lwPopupClassStyle() {
+  const TlwOsVersion v = lwOsVersion();
+  return CS_DBLCLKS | CS_SAVEBITS | (v.Major == 5 && v.Minor == 1 ? CS_DROPSHADOW : 0);
+}
+
+bool lwPopupTranslucencyAllowed() {
+  const TlwOsVersion v = lwOsVersion();
+  return v.Major == 5 && v.Minor <= 2;
+}

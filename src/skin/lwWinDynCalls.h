@@ -16,3 +16,15 @@ struct TlwDynCalls {
 TlwDynCalls& lwDynCalls();
 // Fills the table at start-up (first use does it as well).
 void lwInitDynCalls();
+
+// The platform's version; tests replace it to play another system.
+struct TlwOsVersion {
+  DWORD Major = 0, Minor = 0;
+};
+extern TlwOsVersion (*lwOsVersion)();
+// Class style of our drop-down popups: they save the bits under them, so closing one redraws
+// nothing, and Windows XP adds a shadow.
+UINT lwPopupClassStyle();
+// Translucent popups are kept to the systems they were made for (versions 5.0 to 5.2), where a
+// layered popup shows no side effects.
+bool lwPopupTranslucencyAllowed();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "skin/lwEffects_win.h"
+#include "skin/lwWinDynCalls.h"
 #include "ui/Forms.h"
 
 TDateTime lwToday() {
@@ -238,13 +239,6 @@ std::string TlwDateMask::Format(TDateTime D) const {
 
 namespace {
 
-TlwOsVersion RealOsVersion() {
-  OSVERSIONINFOA v{};
-  v.dwOSVersionInfoSize = sizeof v;
-  if (!GetVersionExA(&v)) return {};
-  return {v.dwMajorVersion, v.dwMinorVersion};
-}
-
 // Arrows of 7 rows (1, 2, 3, 4, 3, 2, 1 pixels) with a clear border, as the glyph files have.
 void DrawArrows(TBitmap& Glyph, int Arrows, bool PointsLeft) {
   constexpr int kArrow = 4, kHeight = 9;
@@ -277,8 +271,6 @@ constexpr TNavButtonKind kNavButtons[4] = {
 };
 
 }  // namespace
-
-TlwOsVersion (*lwOsVersion)() = &RealOsVersion;
 
 void lwLoadNavGlyph(TBitmap& Glyph, const char* Resource, int Arrows, bool PointsLeft) {
   HANDLE h = LoadImageA(GetModuleHandleA(nullptr), Resource, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
@@ -526,8 +518,7 @@ class TlwSkinPopupMonthCalendar : public TlwSkinMonthCalendar {
     SetBounds(X, Y, FWidth, FHeight);
     HWND h = Handle();
     StopFade();
-    const TlwOsVersion v = lwOsVersion();
-    const bool layered = FEdit->AlphaBlend && v.Major == 5 && v.Minor <= 2;
+    const bool layered = FEdit->AlphaBlend && lwPopupTranslucencyAllowed();
     if (layered) {
       FFadeAlpha = FEdit->AlphaBlendAnimation ? 0 : FEdit->AlphaBlendValue;
       lwSetWindowAlpha(h, BYTE(FFadeAlpha));
@@ -566,9 +557,7 @@ class TlwSkinPopupMonthCalendar : public TlwSkinMonthCalendar {
     P.Style = WS_POPUP | WS_CLIPCHILDREN | WS_BORDER;
     P.ExStyle = WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_TOPMOST;
     // Saves the pixels under it, so closing it redraws nothing; Windows XP adds a shadow.
-    P.ClassStyle = CS_DBLCLKS | CS_SAVEBITS;
-    const TlwOsVersion v = lwOsVersion();
-    if (v.Major == 5 && v.Minor == 1) P.ClassStyle |= CS_DROPSHADOW;
+    P.ClassStyle = lwPopupClassStyle();
     TForm* f = FEdit->GetParentForm();
     P.WndParent = f && f->HandleAllocated() ? f->Handle() : nullptr;
   }

@@ -15,12 +15,6 @@ enum TlwDaysOfWeek { Sun, Mon, Tue, Wed, Thu, Fri, Sat };
 // Today's date (date part only).
 TDateTime lwToday();
 
-// The platform's version; tests replace it to play another system.
-struct TlwOsVersion {
-  DWORD Major = 0, Minor = 0;
-};
-extern TlwOsVersion (*lwOsVersion)();
-
 // The month calendar's navigation buttons, left to right as they are placed.
 enum TlwCalendarNav { cnPriorYear, cnPriorMonth, cnNextMonth, cnNextYear };
 

@@ -1,21 +1,10 @@
 // The combo box's drop-down list in a popup window of its own.
 #include <algorithm>
-#include <utility>
 
 #include "skin/controls/lwSkinComboBox.h"
 #include "skin/lwEffects_win.h"
 #include "skin/lwWinDynCalls.h"
 #include "ui/Forms.h"
-
-namespace {
-
-// Major and minor version the platform reports.
-std::pair<int, int> PlatformVersion() {
-  const DWORD V = GetVersion();
-  return {LOBYTE(LOWORD(V)), HIBYTE(LOWORD(V))};
-}
-
-}  // namespace
 
 // ---- popup list ----
 
@@ -27,9 +16,7 @@ void TlwPopupListBox::CreateParams(TCreateParams& P) {
   // Above every other window, as the platform's own drop-downs are: an owned popup is not
   // always raised over its owner where the window system does the stacking (Wine).
   P.ExStyle |= WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
-  // Saving the bits under it lets the list close without the windows below repainting.
-  P.ClassStyle = CS_DBLCLKS | CS_SAVEBITS;
-  if (PlatformVersion() == std::pair<int, int>{5, 1}) P.ClassStyle |= CS_DROPSHADOW;
+  P.ClassStyle = lwPopupClassStyle();
   // Owned by its combo's form: it stays above that form and goes with it.
   P.WndParent = nullptr;
   if (auto* C = dynamic_cast<TControl*>(Owner()))
@@ -47,9 +34,7 @@ void TlwPopupListBox::WndProc(TMessage& M) {
 
 void TlwPopupListBox::ApplyTranslucency() {
   auto* Combo = dynamic_cast<TlwSkinComboBox*>(Owner());
-  const auto [Major, Minor] = PlatformVersion();
-  // Kept to the systems it was made for, where a layered popup shows no side effects.
-  if (!Combo || Major != 5 || Minor > 2 || !lwDynCalls().SetLayeredWindowAttributes) return;
+  if (!Combo || !lwPopupTranslucencyAllowed() || !lwDynCalls().SetLayeredWindowAttributes) return;
   const LONG Ex = GetWindowLongA(FHandle, GWL_EXSTYLE);
   if (!Combo->AlphaBlend) {
     if (Ex & WS_EX_LAYERED) SetWindowLongA(FHandle, GWL_EXSTYLE, Ex & ~WS_EX_LAYERED);
