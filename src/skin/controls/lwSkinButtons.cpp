@@ -263,9 +263,7 @@ void TlwButtonBase<Base>::EnabledChanged() {
 namespace {
 // Built-in colours of a look: frame and fill.
 void DefaultButtonFace(TCanvas& C, const TRect& R, const TlwButtonLook& L, bool Enabled) {
-  if (L.Pressed && Enabled) lwLook::FramedBox(C, R, lwLook::Navy, lwLook::DownFill);
-  else if (L.Active) lwLook::FramedBox(C, R, lwLook::Navy, lwLook::HotFill);
-  else lwLook::FramedBox(C, R, clBtnShadow, clBtnFace);
+  lwLook::ButtonBox(C, R, L.Active, L.Pressed && Enabled);
 }
 }  // namespace
 

@@ -184,9 +184,7 @@ void TlwSkinComboBox::PaintButton(TCanvas& C, const TRect& B, bool Skinned) {
     if (Src && !Src->IsEmpty() && SD) BlitPicture(C.Handle(), *SD, *SkinPicture(), *Src, B);
     return;
   }
-  if (Down) lwLook::FramedBox(C, B, lwLook::Navy, lwLook::DownFill);
-  else if (FButtonHot && FEnabled) lwLook::FramedBox(C, B, lwLook::Navy, lwLook::HotFill);
-  else lwLook::FramedBox(C, B, clBtnShadow, clBtnFace);
+  lwLook::ButtonBox(C, B, FButtonHot && FEnabled, Down);
   const TRect A = Down ? Rect(B.Left + 1, B.Top + 1, B.Right + 1, B.Bottom + 1) : B;
   lwDrawArrow(C.Handle(), A, adDown, ColorToRGB(FEnabled ? clBlack : clBtnShadow));
 }

@@ -45,6 +45,12 @@ void FramedBox(TCanvas& C, const TRect& R, TColor Frame, TColor Fill) {
   C.FrameRect(R);
 }
 
+void ButtonBox(TCanvas& C, const TRect& R, bool Hot, bool Pressed) {
+  if (Pressed) FramedBox(C, R, Navy, DownFill);
+  else if (Hot) FramedBox(C, R, Navy, HotFill);
+  else FramedBox(C, R, clBtnShadow, clBtnFace);
+}
+
 void Frame3D(TCanvas& C, const TRect& R, TColor First, TColor Second) {
   if (R.IsEmpty()) return;
   C.Pen().SetStyle(psSolid);

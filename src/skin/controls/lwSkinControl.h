@@ -294,6 +294,9 @@ constexpr TColor HotFill = RGBColor(182, 189, 210);
 constexpr TColor DownFill = RGBColor(133, 146, 181);
 // A one-pixel frame in Frame filled with Fill.
 void FramedBox(TCanvas& C, const TRect& R, TColor Frame, TColor Fill);
+// The built-in push-button face: navy frame on the pressed fill while Pressed, on the hot
+// fill while Hot, otherwise a shadow frame on button face.
+void ButtonBox(TCanvas& C, const TRect& R, bool Hot, bool Pressed);
 // Two-colour frame: First on top and left, Second on bottom and right.
 void Frame3D(TCanvas& C, const TRect& R, TColor First, TColor Second);
 // A check mark of three strokes with its left end at (X, Y + 3).

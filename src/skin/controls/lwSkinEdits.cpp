@@ -227,9 +227,7 @@ void TlwSkinEdit::DrawFrame(TCanvas& C, int W, int H) {
   C.FillRect(TRect{2, 2, W - 2, H - 2});
   if (!FButtonMode) return;
   TRect b = ButtonRect();
-  if (pressed) lwLook::FramedBox(C, b, lwLook::Navy, lwLook::DownFill);
-  else if (FButtonHot) lwLook::FramedBox(C, b, lwLook::Navy, lwLook::HotFill);
-  else lwLook::FramedBox(C, b, clBtnShadow, clBtnFace);
+  lwLook::ButtonBox(C, b, FButtonHot, pressed);
   TRect g = b;
   if (pressed) g = TRect{b.Left + 1, b.Top + 1, b.Right + 1, b.Bottom + 1};
   lwDrawArrow(C.Handle(), g, adDown, ColorToRGB(FEnabled ? clBlack : clBtnShadow));

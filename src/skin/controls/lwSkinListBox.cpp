@@ -879,9 +879,7 @@ void TlwSkinListBox::DrawCaptionButton(TCanvas& C, int Button, const TRect& R) {
     CopyPart(C.Handle(), *SD, *P, src, R.Left, R.Top);
     return;
   }
-  if (pressed) lwLook::FramedBox(C, R, lwLook::Navy, lwLook::DownFill);
-  else if (hot) lwLook::FramedBox(C, R, lwLook::Navy, lwLook::HotFill);
-  else lwLook::FramedBox(C, R, clBtnShadow, clBtnFace);
+  lwLook::ButtonBox(C, R, hot, pressed);
   const COLORREF ink = ColorToRGB(Enabled() ? clBtnText : clGrayText);
   if (Button == cbUp) lwDrawArrow(C.Handle(), R, adUp, ink);
   else if (Button == cbDown) lwDrawArrow(C.Handle(), R, adDown, ink);

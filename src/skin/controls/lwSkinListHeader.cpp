@@ -133,8 +133,7 @@ void TlwSkinListView::PaintHeader(HDC DC) {
     }
     if (!drawn) {
       textColor = clBtnText;
-      if (pressed) lwLook::FramedBox(C, Rect(0, 0, R.Width(), R.Height()), lwLook::Navy, lwLook::DownFill);
-      else lwLook::FramedBox(C, Rect(0, 0, R.Width(), R.Height()), clBtnShadow, clBtnFace);
+      lwLook::ButtonBox(C, Rect(0, 0, R.Width(), R.Height()), false, pressed);
     }
     if (Index >= 0 && Index < FColumns->Count()) {
       TListColumn* col = FColumns->Items(Index);

@@ -177,9 +177,7 @@ void TlwSkinScrollBar::DrawDefaultPart(int Part, const TRect& R) {
   TCanvas& C = Canvas();
   const bool hot = FHot == Part;
   const bool down = (FPressed == Part && hot) || (Part == 0 && FCanFocused && Focused());
-  if (down) lwLook::FramedBox(C, R, lwLook::Navy, lwLook::DownFill);
-  else if (hot) lwLook::FramedBox(C, R, lwLook::Navy, lwLook::HotFill);
-  else lwLook::FramedBox(C, R, clBtnShadow, clBtnFace);
+  lwLook::ButtonBox(C, R, hot, down);
   if (Part == 0) return;
   // A small black triangle pointing out of the bar.
   const int cx = (R.Left + R.Right) / 2, cy = (R.Top + R.Bottom) / 2;

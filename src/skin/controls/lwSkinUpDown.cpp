@@ -70,9 +70,7 @@ void TlwSkinUpDown::DrawDefaultImage() {
   for (int b = 1; b <= 2; ++b) {
     const TRect R = ButtonRect(b);
     if (R.IsEmpty()) continue;
-    if (FPressed == b && FHot == b) lwLook::FramedBox(C, R, lwLook::Navy, lwLook::DownFill);
-    else if (FHot == b) lwLook::FramedBox(C, R, lwLook::Navy, lwLook::HotFill);
-    else lwLook::FramedBox(C, R, clBtnShadow, clBtnFace);
+    lwLook::ButtonBox(C, R, FHot == b, FPressed == b && FHot == b);
     const int cx = (R.Left + R.Right) / 2, cy = (R.Top + R.Bottom) / 2;
     POINT p[3];
     const int d = b == 1 ? 1 : -1;  // towards the higher values: right or up
