@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "SkinTestUtil.h"
 #include "app/FMain.h"
@@ -92,6 +93,15 @@ std::vector<uint8_t> DarkSkin() {
 class Frame : public TShownMainWindow {
  protected:
   HWND Wnd() { return form->Handle(); }
+  // One of each edit dialog, owned by the main window.
+  std::vector<std::unique_ptr<TEditDialog>> EveryDialog() {
+    std::vector<std::unique_ptr<TEditDialog>> D;
+    D.push_back(std::make_unique<TfrmCategory>(form));
+    D.push_back(std::make_unique<TfrmCreateProject>(form));
+    D.push_back(std::make_unique<TfrmTask>(form));
+    D.push_back(std::make_unique<TfrmHour>(form));
+    return D;
+  }
 };
 
 TEST_F(Frame, MainWindowClientSitsAtTheSkinsOffsetAndKeepsItsSize) {
@@ -221,9 +231,7 @@ TEST_F(Frame, ResizingBelowTheMinimumHolds) {
 }
 
 TEST_F(Frame, DialogsShowOnlyTheButtonsTheirIconsGive) {
-  std::unique_ptr<TEditDialog> Dialogs[] = {
-      std::make_unique<TfrmCategory>(form), std::make_unique<TfrmCreateProject>(form),
-      std::make_unique<TfrmTask>(form), std::make_unique<TfrmHour>(form)};
+  auto Dialogs = EveryDialog();
   for (auto& D : Dialogs) {
     SCOPED_TRACE(D->Name);
     D->Show();
@@ -435,9 +443,7 @@ TEST_F(Frame, PicturesOfTheMainWindow) {
 }
 
 TEST_F(Frame, PicturesOfTheDialogsAndTheMessageBox) {
-  std::unique_ptr<TEditDialog> Dialogs[] = {
-      std::make_unique<TfrmCategory>(form), std::make_unique<TfrmCreateProject>(form),
-      std::make_unique<TfrmTask>(form), std::make_unique<TfrmHour>(form)};
+  auto Dialogs = EveryDialog();
   for (auto& D : Dialogs) {
     SCOPED_TRACE(D->Name);
     D->Show();
