@@ -387,6 +387,8 @@ class TlwSkinEdit : public TlwSkinned<TWinControl> {
   // The bound entry when it is an edit entry whose picture holds it, else null.
   const TlwDataSkinEditControl* EditEntry() const;
   const TlwPixelBuffer* EntryPicture() const;
+  // The frame's picture in the entry: the active one while hot.
+  TRect FramePicture(const TlwDataSkinEditControl& E) const;
   // The frame and button; true when the message was one of theirs.
   bool FrameMessage(TMessage& M);
   // The whole window's picture (frame, button and the client part) at the current state.

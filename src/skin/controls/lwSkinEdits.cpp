@@ -158,6 +158,14 @@ TRect TlwSkinEdit::ButtonRect() const {
   return TRect{FWidth - 2 - side, 2, FWidth - 2, FHeight - 2};
 }
 
+TRect TlwSkinEdit::FramePicture(const TlwDataSkinEditControl& E) const {
+  // The active picture stands in for the checked skin rectangle only at its size: a skin's
+  // odd rectangle could otherwise make every paint build a picture of any height.
+  const TRect& A = E.ActiveSkinRect;
+  if (Hot() && !A.IsEmpty() && A.Width() == E.SkinRect.Width() && A.Height() == E.SkinRect.Height()) return A;
+  return E.SkinRect;
+}
+
 bool TlwSkinEdit::Hot() const {
   return FFrameHot || MouseInControl() || (FHandle && GetFocus() == FHandle);
 }
@@ -199,7 +207,7 @@ void TlwSkinEdit::DrawFrame(TCanvas& C, int W, int H) {
   if (E && SD && P) {
     // The frame: ends fixed, the band between them tiled, at the skin's height; then stretched
     // to the control's height.
-    const TRect& src = Hot() && !E->ActiveSkinRect.IsEmpty() ? E->ActiveSkinRect : E->SkinRect;
+    const TRect src = FramePicture(*E);
     const TlwLayout L = lwThreePartH(src, E->LTPoint.X, src.Width() - E->RTPoint.X, W);
     if (L.Height == H) {
       lwDrawSkinLayout(C.Handle(), *SD, *P, L);
@@ -591,7 +599,7 @@ void TlwSkinMemo::DrawFrame(TCanvas& C, int W, int H) {
     return;
   }
   // The frame strips, every edge tiled, around the entry's client part tiled.
-  const TRect& src = Hot() && !E->ActiveSkinRect.IsEmpty() ? E->ActiveSkinRect : E->SkinRect;
+  const TRect src = FramePicture(*E);
   const TlwSkinGeometry G{src, E->LTPoint, E->RTPoint, E->LBPoint, E->RBPoint, E->ClRect};
   const TlwLayout L = lwNinePartTiled(G, P->Width, P->Height, W, H, true);
   lwDrawSkinLayout(C.Handle(), *SD, *P, L);

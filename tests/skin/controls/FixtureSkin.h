@@ -95,6 +95,8 @@ inline std::vector<uint8_t> Archive(bool DisabledPicture = true) {
       "fontcolor=255\r\nactivefontcolor=65280\r\nbuttonrect=44,4,60,20\r\n"
       "activebuttonrect=4,28,20,44\r\ndownbuttonrect=4,52,20,68\r\n");
   Add("memo", "memo", EditKeys + "bgcolor=16777215\r\nactivebgcolor=65535\r\n");
+  // An active picture of another size than the frame's: a skin fault the edit must ignore.
+  Add("oddedit", "edit", Corners + "activeskinrect=0,24,64,16000\r\n");
   S.Text = "[VERSION]\r\nskinname=fixture\r\n[PICTURES]\r\nactivepicturescount=1\r\n0=a.bmp\r\n"
            "[FORMINFO]\r\n[SKINOBJECTS]\r\ncount=0\r\n[SKINCONTROLS]\r\ncount=" +
            std::to_string(N) + "\r\n" + List + Sections;

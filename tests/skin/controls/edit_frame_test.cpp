@@ -102,6 +102,17 @@ TEST_F(EditFrame, PicturesAndColoursFollowHoverFocusAndState) {
   EXPECT_EQ(Colours(e).Text, 0x0000FFu);
 }
 
+TEST_F(EditFrame, ActivePictureOfAnotherSizeIsIgnored) {
+  fixture::Load(*skin);
+  auto* e = Make<TEditProbe>(10, 10, 120, 24);
+  e->SkinDataName = "oddedit";
+  e->SetSkinData(skin);
+  e->SetFocus();
+  ASSERT_TRUE(e->Hot());
+  EXPECT_EQ(e->Height(), 24);
+  EXPECT_EQ(e->Frame().At(100, 12), fixture::Normal);
+}
+
 TEST_F(EditFrame, ButtonShowsItsStatesAndAnswersAsItsOwnArea) {
   fixture::Load(*skin);
   auto* e = Make<TEditProbe>(10, 10, 120, 24);
